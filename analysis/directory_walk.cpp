@@ -1,0 +1,104 @@
+#include "directory_walk.h"
+
+#include "number_text.h"
+#include "tiff_header.h"
+
+#include <span>
+
+namespace tagskop {
+namespace {
+
+// One read covers the count, 42 entries and the next offset.
+constexpr std::size_t kFirstReadSize = 512;
+
+std::string DirectoryText(std::int32_t directories, std::int32_t dataBlocks)
+{
+    return DecimalText(directories) + " Directories (" + DecimalText(dataBlocks) + " Daten-Blöcke)";
+}
+
+} // namespace
+
+DirectoryWalk::DirectoryWalk(ByteSource& file, AnalysisTable& table, AnalysisState& state)
+    : file_(file), table_(table), state_(state)
+{
+}
+
+bool DirectoryWalk::Run()
+{
+    table_.SetCell(0, 0, "Sektion");
+    table_.SetCell(1, 0, "Feld");
+    table_.SetCell(2, 0, "Wert");
+    state_.rowCursor = 1;
+    table_.SetRowCount(2);
+
+    bigEndian_ = false;
+    if (!HeaderIsValid(state_.dirBlock)) {
+        table_.SetRowCount(1);
+        return false;
+    }
+    directoryCount_ = 0;
+    dataBlockCount_ = 0;
+
+    bigEndian_ = HeaderIsBigEndian(state_.dirBlock);
+    table_.SetCell(0, 1, bigEndian_ ? "Hdr M" : "Hdr I");
+    std::uint64_t offset = FirstDirectoryOffset(state_.dirBlock);
+    table_.SetCell(1, 1, "Adr IFD1");
+    table_.SetCell(2, 1, HexText(static_cast<std::uint32_t>(offset), 8));
+
+    const TDirBlock& block = state_.dirBlock;
+    do {
+        ReadDirectory(offset);
+        ++directoryCount_;
+        const std::size_t held = block.EntriesHeld();
+        table_.SetRowCount(table_.RowCount() + static_cast<std::int32_t>(held) + 2);
+        WriteRow("IFD", "Anz.Tags", DecimalText(block.EntryCount()));
+        for (std::size_t i = 1; i <= held; ++i) {
+            const TTiffEntry entry = block.Entry(i);
+            WriteRow(HexText(entry.tag, 4), "Typ/Anz", DecimalText(entry.type) + "/" + DecimalText(entry.count));
+            AddTagRow(i);
+        }
+        offset = block.NextOffset();
+        WriteRow("IFD", "Adr IFDx", HexText(static_cast<std::uint32_t>(offset), 8));
+    } while (offset != 0 && directoryCount_ < kMaxDirectories && static_cast<std::int64_t>(offset) < state_.fileSize);
+
+    table_.SetStatusLine(DirectoryText(directoryCount_, static_cast<std::int32_t>(dataBlockCount_)));
+    return true;
+}
+
+// Reads the directory at offset into the block and brings it to host order.
+// A directory longer than the first read gets one more read for the rest; one
+// with more entries than the block holds gets its next offset from its own
+// place in the file, stored behind the last entry held.
+void DirectoryWalk::ReadDirectory(std::uint64_t offset)
+{
+    auto& bytes = state_.dirBlock.bytes;
+    const std::span<std::uint8_t> block(bytes);
+    ReadZeroFilled(file_, offset, block.first(kFirstReadSize));
+
+    const std::size_t count = bigEndian_ ? (bytes[0] << 8 | bytes[1]) : (bytes[0] | bytes[1] << 8);
+    const std::size_t held = std::min(count, kMaxBlockEntries);
+    const std::size_t heldEnd = TDirBlock::EntryPosition(held + 1);
+    if (count > kMaxBlockEntries) {
+        ReadZeroFilled(file_, offset + kFirstReadSize, block.subspan(kFirstReadSize, heldEnd - kFirstReadSize));
+        ReadZeroFilled(file_, offset + TDirBlock::EntryPosition(count + 1), block.subspan(heldEnd, 4));
+    } else if (heldEnd + 4 > kFirstReadSize) {
+        ReadZeroFilled(file_, offset + kFirstReadSize, block.subspan(kFirstReadSize, heldEnd + 4 - kFirstReadSize));
+    }
+    if (bigEndian_)
+        SwapDirectory(state_.dirBlock);
+}
+
+void DirectoryWalk::WriteRow(std::string_view section, std::string_view field, std::string_view value)
+{
+    const std::int32_t row = ++state_.rowCursor;
+    table_.SetCell(0, row, section);
+    table_.SetCell(1, row, field);
+    table_.SetCell(2, row, value);
+}
+
+bool AnalyseDirectories(ByteSource& file, AnalysisTable& table, AnalysisState& state)
+{
+    return DirectoryWalk(file, table, state).Run();
+}
+
+} // namespace tagskop

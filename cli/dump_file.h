@@ -1,0 +1,13 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace tagskop {
+
+// Analyses path as a freshly started window would and prints its facts, table
+// and status line to out; an error that ends the analysis goes to err.
+// Returns true when the walk reached its status line.
+bool DumpFile(const std::string& path, std::ostream& out, std::ostream& err);
+
+} // namespace tagskop

@@ -1,0 +1,51 @@
+#include "dump_file.h"
+#include "escape_text.h"
+
+#include <clocale>
+#include <cstring>
+#include <iostream>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tagskop-dump FILE...\n"
+    "Prints the file facts, the analysis table and the status line of each TIFF FILE,\n"
+    "one tab-separated row per line.\n"
+    "Exit status: 0 when every FILE was walked to its status line, 1 when any could not\n"
+    "be opened, had no TIFF header or ended with an error, 2 for a usage error.\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    if (argc < 2) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::cout << kUsage;
+        return 0;
+    }
+
+    int first = 1;
+    if (std::string_view(argv[1]) == "--")
+        ++first;
+    if (first >= argc) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const bool headed = argc - first > 1;
+    bool allWalked = true;
+    for (int i = first; i < argc; ++i) {
+        if (headed) {
+            if (i > first)
+                std::cout << '\n';
+            std::cout << "==> " << tagskop::EscapeText(argv[i]) << " <==\n";
+        }
+        allWalked = tagskop::DumpFile(argv[i], std::cout, std::cerr) && allWalked;
+    }
+    std::cout.flush();
+    return allWalked ? 0 : 1;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace tagskop {
+
+// A local date and time in the form a FAT directory entry can hold:
+// years 1980 to 2107, seconds in steps of two.
+struct FatDateTime {
+    int year = 1980;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The time converted to local time by the rules in force now, and reduced to
+// the FAT form; nothing when the FAT form cannot hold it.
+std::optional<FatDateTime> ToFatDateTime(std::time_t time);
+
+// The last-write time of the file at path; nothing for a missing path, a
+// folder, or a time outside the FAT range.
+std::optional<FatDateTime> LastWriteTime(const std::string& path);
+
+} // namespace tagskop

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "byte_source.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tagskop {
+
+// A regular file open for reading, closed when the object goes.
+//
+// Open tries first to have the file to itself (an exclusive advisory lock
+// that others' locks refuse), then shares it with other readers and writers.
+// Anything that is not a regular file counts as not opened: reading a FIFO or
+// a device could hang or have effects.
+class ReadOnlyFile final : public ByteSource {
+public:
+    static std::optional<ReadOnlyFile> Open(const std::string& path);
+
+    ReadOnlyFile(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    ~ReadOnlyFile() override;
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override;
+
+    std::int64_t Size() const { return size_; }
+    // True when the first open, the one that shares with nobody, succeeded.
+    bool Exclusive() const { return exclusive_; }
+
+private:
+    ReadOnlyFile(int descriptor, std::int64_t size, bool exclusive);
+
+    int descriptor_ = -1;
+    std::int64_t size_ = 0;
+    bool exclusive_ = false;
+};
+
+} // namespace tagskop

@@ -1,0 +1,45 @@
+#include "analyse_file.h"
+
+#include "analysis_error.h"
+#include "directory_walk.h"
+#include "file_attributes.h"
+#include "file_path.h"
+#include "file_time.h"
+#include "number_text.h"
+#include "read_only_file.h"
+#include "regional_text.h"
+
+#include <span>
+
+namespace tagskop {
+namespace {
+
+constexpr std::size_t kHeaderSize = 8;
+
+} // namespace
+
+IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, AnalysisTable& table, AnalysisState& state)
+{
+    const PathParts parts = SplitPath(path);
+    facts.ShowFolder(parts.folder);
+    facts.ShowName(parts.name);
+    facts.ShowFlags(FlagsText(path));
+
+    const std::optional<FatDateTime> written = LastWriteTime(path);
+    if (!written)
+        throw AnalysisError(kDateError);
+    facts.ShowDate(DateTimeText(*written));
+
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path);
+    if (!file) {
+        table.SetStatusLine(kNotOpenedText);
+        return IntakeResult::NotOpened;
+    }
+    state.fileSize = file->Size();
+    facts.ShowSize(DecimalText(state.fileSize) + " Bytes");
+
+    ReadZeroFilled(*file, 0, std::span(state.dirBlock.bytes).first(kHeaderSize));
+    return AnalyseDirectories(*file, table, state) ? IntakeResult::Walked : IntakeResult::NoTiffHeader;
+}
+
+} // namespace tagskop

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "analysis_state.h"
+#include "analysis_table.h"
+#include "file_facts_display.h"
+
+#include <string>
+
+namespace tagskop {
+
+inline constexpr const char* kDateError = "Ungültiges Argument zum Codieren des Datums";
+inline constexpr const char* kNotOpenedText = "File could not opened";
+
+enum class IntakeResult {
+    NotOpened,    // the status line says so
+    NoTiffHeader, // the table was cut to its title row
+    Walked,       // the walk reached its status line
+};
+
+// Shows the facts of the file at path, opens it, reads its header into the
+// state's directory block and walks its directories into the table. Throws
+// AnalysisError for a path without a usable last-write time, and passes on
+// the errors of the walk; the file is closed on every way out.
+IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, AnalysisTable& table, AnalysisState& state);
+
+} // namespace tagskop
