@@ -1,0 +1,88 @@
+#include "file_time.h"
+#include "regional_text.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+
+namespace tagskop {
+namespace {
+
+// Runs with the given time zone and regional settings, and restores the C
+// locale afterwards.
+class RegionalSettings : public ::testing::Test {
+protected:
+    void Use(const char* timeZone, const char* locale)
+    {
+        ::setenv("TZ", timeZone, 1);
+        if (std::setlocale(LC_ALL, locale) == nullptr)
+            GTEST_SKIP() << "locale " << locale << " is not installed (locale-gen " << locale << ")";
+    }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+
+    static std::string TextOf(std::time_t when)
+    {
+        const std::optional<FatDateTime> fat = ToFatDateTime(when);
+        return fat ? DateTimeText(*fat) : "(none)";
+    }
+};
+
+struct DateCase {
+    std::string name;
+    const char* timeZone;
+    const char* locale;
+    std::time_t when;
+    std::string text;
+};
+
+class DateTextTest : public RegionalSettings, public ::testing::WithParamInterface<DateCase> {};
+
+TEST_P(DateTextTest, FollowsZoneAndRegionalSettings)
+{
+    const DateCase& c = GetParam();
+    Use(c.timeZone, c.locale);
+    EXPECT_EQ(TextOf(c.when), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, DateTextTest,
+    ::testing::Values(
+        DateCase {"GermanOddSecondCutDown", "UTC", "de_DE.UTF-8", 1103895911, "24.12.2004 13:45:10"},
+        DateCase {"GermanMidnightShowsDateAlone", "UTC", "de_DE.UTF-8", 1103846400, "24.12.2004"},
+        DateCase {"GermanOneSecondAfterMidnightIsMidnight", "UTC", "de_DE.UTF-8", 1103846401, "24.12.2004"},
+        DateCase {"BerlinWinter", "Europe/Berlin", "de_DE.UTF-8", 1103892311, "24.12.2004 13:45:10"},
+        DateCase {"BerlinSummer", "Europe/Berlin", "de_DE.UTF-8", 1088679600, "01.07.2004 13:00:00"},
+        DateCase {"CLocale", "UTC", "C", 1103895911, "12/24/04 13:45:10"},
+        DateCase {"TwelveHourClock", "UTC", "en_US.UTF-8", 1103895911, "12/24/2004 01:45:10 PM"},
+        DateCase {"FirstFatSecond", "UTC", "de_DE.UTF-8", 315532800, "01.01.1980"},
+        DateCase {"LastFatSecond", "UTC", "de_DE.UTF-8", 4354819199, "31.12.2107 23:59:58"},
+        DateCase {"Before1980", "UTC", "de_DE.UTF-8", 315532799, "(none)"},
+        DateCase {"After2107", "UTC", "de_DE.UTF-8", 4354819200, "(none)"},
+        DateCase {"LocalTimeDecidesTheRange", "Europe/Berlin", "de_DE.UTF-8", 315529200, "01.01.1980"}),
+    [](const auto& c) { return c.param.name; });
+
+TEST_F(RegionalSettings, LastWriteTimeOfARealFile)
+{
+    Use("UTC", "de_DE.UTF-8");
+    testing::TempDir dir;
+    const std::string path = dir.Write("a.tif", {});
+    testing::SetModificationTime(path, 1103895911);
+    const std::optional<FatDateTime> written = LastWriteTime(path);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(DateTimeText(*written), "24.12.2004 13:45:10");
+    EXPECT_FALSE(LastWriteTime(dir.Path()));
+    EXPECT_FALSE(LastWriteTime(dir.Path() + "/missing.tif"));
+}
+
+TEST_F(RegionalSettings, DecimalSeparatorIsReadWhenAsked)
+{
+    Use("UTC", "de_DE.UTF-8");
+    EXPECT_EQ(DecimalSeparator(), ",");
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(DecimalSeparator(), ".");
+}
+
+} // namespace
+} // namespace tagskop

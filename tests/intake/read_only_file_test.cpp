@@ -1,0 +1,80 @@
+#include "read_only_file.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tagskop {
+namespace {
+
+// Whether another process could take an exclusive lock on path right now.
+bool AnotherProcessCanLock(const std::string& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(ReadOnlyFile, FirstOpenSharesWithNobodyAndPositionedReadsStopAtTheEnd)
+{
+    testing::TempDir dir;
+    const std::string path = dir.Write("a.tif", {1, 2, 3, 4, 5});
+    {
+        std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path);
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(file->Exclusive());
+        EXPECT_EQ(file->Size(), 5);
+        EXPECT_FALSE(AnotherProcessCanLock(path));
+
+        std::array<std::uint8_t, 4> buffer {9, 9, 9, 9};
+        EXPECT_EQ(file->ReadAt(3, buffer), 2u);
+        EXPECT_EQ(buffer[0], 4);
+        EXPECT_EQ(buffer[1], 5);
+        EXPECT_EQ(file->ReadAt(5, buffer), 0u);
+        EXPECT_EQ(file->ReadAt(0xFFFFFFFFu, buffer), 0u);
+        EXPECT_EQ(ReadZeroFilled(*file, 4, buffer), 1u);
+        EXPECT_EQ(buffer, (std::array<std::uint8_t, 4> {5, 0, 0, 0}));
+    }
+    EXPECT_TRUE(AnotherProcessCanLock(path));
+}
+
+TEST(ReadOnlyFile, OpensOnlyRegularFiles)
+{
+    testing::TempDir dir;
+    EXPECT_FALSE(ReadOnlyFile::Open(dir.Path()));
+    EXPECT_FALSE(ReadOnlyFile::Open(dir.Path() + "/missing"));
+    EXPECT_FALSE(ReadOnlyFile::Open("/dev/zero"));
+}
+
+TEST(ReadOnlyFile, DescriptorIsNotInheritedByPrograms)
+{
+    testing::TempDir dir;
+    const std::string path = dir.Write("a.tif", {});
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path);
+    ASSERT_TRUE(file);
+    int found = 0;
+    for (const auto& link : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(link.path(), error) != path)
+            continue;
+        const int fd = std::stoi(link.path().filename().string());
+        EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
+        EXPECT_EQ(::fcntl(fd, F_GETFL) & O_ACCMODE, O_RDONLY);
+        ++found;
+    }
+    EXPECT_EQ(found, 1);
+}
+
+} // namespace
+} // namespace tagskop
