@@ -1,0 +1,114 @@
+#include "run_program.h"
+#include "temp_dir.h"
+#include "tiff_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace tagskop {
+namespace {
+
+using testing::ProgramRun;
+using testing::TempDir;
+using testing::TiffBuilder;
+
+ProgramRun Dump(const std::vector<std::string>& arguments)
+{
+    return testing::RunProgram(TAGSKOP_DUMP, arguments, {"LC_ALL=C", "TZ=UTC"});
+}
+
+std::vector<std::uint8_t> BigEndianTiff()
+{
+    TiffBuilder tiff(true);
+    tiff.AppendDirectory({tiff.Short(0x1000, 7)});
+    return tiff.Bytes();
+}
+
+class DumpTest : public ::testing::Test {
+protected:
+    std::string WriteTiff(const std::string& name)
+    {
+        const std::string path = dir.Write(name, BigEndianTiff());
+        testing::SetModificationTime(path, 1103895911);
+        return path;
+    }
+
+    std::string Block(const std::string& name) const
+    {
+        return "Pfad\t" + dir.Path() + "/\n"
+               "Datei\t" + name + "\n"
+               "Größe\t" + std::to_string(BigEndianTiff().size()) + " Bytes\n"
+               "Flags\t---A----\n"
+               "Datum\t12/24/04 13:45:10\n"
+               "Sektion\tFeld\tWert\n"
+               "Hdr M\tAdr IFD1\t00000008\n"
+               "IFD\tAnz.Tags\t1\n"
+               "1000\tTyp/Anz\t3/1\n"
+               "IFD\tAdr IFDx\t00000000\n"
+               "Status\t1 Directories (0 Daten-Blöcke)\n";
+    }
+
+    TempDir dir;
+};
+
+TEST_F(DumpTest, PrintsFactsTableAndStatusLine)
+{
+    const ProgramRun run = Dump({WriteTiff("scan.tif")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, Block("scan.tif"));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(DumpTest, SeveralFilesAreHeadedAndAnyFailureGivesExitOne)
+{
+    const std::string good = WriteTiff("good.tif");
+    const std::string missing = dir.Path() + "/missing.tif";
+    const std::string gif = dir.Write("picture.gif", {'G', 'I', 'F', '8', '9', 'a', 0, 0});
+    testing::SetModificationTime(gif, 1103895911);
+    const std::string pipe = dir.Path() + "/pipe.tif";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    testing::SetModificationTime(pipe, 1103895911);
+
+    const ProgramRun run = Dump({good, missing, gif, pipe, good});
+
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string folder = "Pfad\t" + dir.Path() + "/\n";
+    const std::string expected =
+        "==> " + good + " <==\n" + Block("good.tif") + "\n"
+        "==> " + missing + " <==\n" + folder + "Datei\tmissing.tif\nGröße\t\nFlags\t--------\nDatum\t\n"
+        "\t\t\n\t\t\nStatus\t\n\n"
+        "==> " + gif + " <==\n" + folder + "Datei\tpicture.gif\nGröße\t8 Bytes\nFlags\t---A----\n"
+        "Datum\t12/24/04 13:45:10\nSektion\tFeld\tWert\nStatus\t\n\n"
+        "==> " + pipe + " <==\n" + folder + "Datei\tpipe.tif\nGröße\t\nFlags\t-----S--\n"
+        "Datum\t12/24/04 13:45:10\n\t\t\n\t\t\nStatus\tFile could not opened\n\n"
+        "==> " + good + " <==\n" + Block("good.tif");
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, "tagskop-dump: " + missing + ": Ungültiges Argument zum Codieren des Datums.\n");
+}
+
+TEST_F(DumpTest, ControlCharactersInNamesStayOnOneLine)
+{
+    const std::string path = WriteTiff("a\tb\nc\\d.tif");
+    const ProgramRun run = Dump({path, path});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("==> " + dir.Path() + "/a\\tb\\nc\\\\d.tif <==\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nDatei\ta\\tb\\nc\\\\d.tif\n"), std::string::npos) << run.out;
+}
+
+TEST(DumpUsage, HelpAndUsageErrors)
+{
+    const ProgramRun help = Dump({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Usage: tagskop-dump FILE..."), std::string::npos);
+
+    for (const auto& arguments : {std::vector<std::string> {}, std::vector<std::string> {"--"}}) {
+        const ProgramRun usage = Dump(arguments);
+        EXPECT_EQ(usage.exitCode, 2);
+        EXPECT_EQ(usage.out, "");
+        EXPECT_NE(usage.err.find("Usage:"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace tagskop

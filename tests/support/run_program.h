@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tagskop::testing {
+
+struct ProgramRun {
+    int exitCode = -1; // -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs program with arguments and extra environment entries ("NAME=value"),
+// no standard input, and collects what it prints.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment = {});
+
+} // namespace tagskop::testing
