@@ -4,8 +4,10 @@
 #include "analysis_table.h"
 #include "byte_source.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tagskop {
 
@@ -20,10 +22,23 @@ public:
     // False when the header test fails (the table is then cut to its title row).
     bool Run();
 
+    // The value text of entry entryIndex (from 1) of the current directory:
+    // at most maxShown values, joined by " separator ". Throws AnalysisError
+    // for a RATIONAL with a zero denominator, and then returns no text at all.
+    std::string FormatValue(std::size_t entryIndex, std::int32_t maxShown, char separator);
+
+    // Value number element (from 1) of the entry, as a signed 32-bit number;
+    // -1 for types and counts that have none, and for an element of which no
+    // byte could be read.
+    std::int32_t ReadFirstValue(std::size_t entryIndex, std::int32_t element);
+
 private:
     void ReadDirectory(std::uint64_t offset);
     void WriteRow(std::string_view section, std::string_view field, std::string_view value);
     void AddTagRow(std::size_t entryIndex);
+    // Grows the table by one row below the cursor, moves the cursor onto it,
+    // writes the tag and the label and returns the row.
+    std::int32_t AddLabelledRow(std::uint16_t tag, std::string_view label);
 
     ByteSource& file_;
     AnalysisTable& table_;

@@ -1,0 +1,186 @@
+#include "directory_walk.h"
+
+#include "cp1252.h"
+#include "number_text.h"
+#include "quotient_text.h"
+#include "regional_text.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+namespace tagskop {
+namespace {
+
+// No call looks at more than this many bytes of a value area.
+constexpr std::size_t kValueBufferSize = 100;
+
+// The bytes an entry's values come from, in the file's byte order: its own
+// value field or the start of its value area. Bytes past `delivered` are zero.
+struct ValueBytes {
+    std::array<std::uint8_t, kValueBufferSize> bytes{};
+    std::size_t delivered = 0;
+};
+
+// Size of one value in the value area; 0 for types never read from one.
+std::size_t AreaValueSize(std::uint16_t type)
+{
+    switch (type) {
+    case kAscii:
+        return 1;
+    case kShort:
+        return 2;
+    case kLong:
+        return 4;
+    case kRational:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// Values that TIFF writers store in the value field itself and that no value
+// area holds: texts of up to 4 bytes and SHORT pairs.
+bool ValuesInField(const TTiffEntry& entry)
+{
+    const auto count = static_cast<std::uint32_t>(entry.count);
+    return (entry.type == kAscii && count >= 1 && count <= 4) || (entry.type == kShort && count == 2);
+}
+
+// The value field as the file holds it: a big-endian directory had the field
+// of every entry with a count above 1 reversed as one 32-bit number.
+ValueBytes FieldInFileOrder(const TTiffEntry& entry, bool bigEndian)
+{
+    ValueBytes values;
+    std::copy(entry.value.begin(), entry.value.end(), values.bytes.begin());
+    if (bigEndian && entry.count > 1)
+        std::reverse(values.bytes.begin(), values.bytes.begin() + 4);
+    values.delivered = std::min<std::size_t>(static_cast<std::uint32_t>(entry.count) * AreaValueSize(entry.type), 4);
+    return values;
+}
+
+// One read of the value area: count values, at most the buffer's 100 bytes.
+// The count is taken unsigned, so a huge one reads the first values.
+ValueBytes ReadValueArea(ByteSource& file, const TTiffEntry& entry)
+{
+    ValueBytes values;
+    const std::uint64_t wanted = std::uint64_t {static_cast<std::uint32_t>(entry.count)} * AreaValueSize(entry.type);
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, kValueBufferSize));
+    if (length > 0)
+        values.delivered = std::min(file.ReadAt(entry.ValueLong(), std::span(values.bytes).first(length)), length);
+    return values;
+}
+
+ValueBytes EntryValueBytes(ByteSource& file, const TTiffEntry& entry, bool bigEndian)
+{
+    return ValuesInField(entry) ? FieldInFileOrder(entry, bigEndian) : ReadValueArea(file, entry);
+}
+
+std::uint16_t Load16(const ValueBytes& values, std::size_t at, bool bigEndian)
+{
+    const std::uint8_t first = values.bytes.at(at), second = values.bytes.at(at + 1);
+    return static_cast<std::uint16_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
+}
+
+std::uint32_t Load32(const ValueBytes& values, std::size_t at, bool bigEndian)
+{
+    std::uint32_t little = 0;
+    for (std::size_t i = 4; i > 0; --i)
+        little = little << 8 | values.bytes.at(at + i - 1);
+    return bigEndian ? Swap32(little) : little;
+}
+
+std::string AsciiText(const ValueBytes& values)
+{
+    std::string text;
+    for (std::size_t i = 0; i < values.delivered && values.bytes[i] != 0; ++i)
+        AppendCp1252(text, values.bytes[i]);
+    return text;
+}
+
+std::string NumberText(const ValueBytes& values, std::uint16_t type, std::size_t at, bool bigEndian)
+{
+    switch (type) {
+    case kShort:
+        return DecimalText(Load16(values, at, bigEndian));
+    case kLong:
+        return DecimalText(Load32(values, at, bigEndian));
+    default:
+        return QuotientText(Load32(values, at, bigEndian), Load32(values, at + 4, bigEndian), DecimalSeparator());
+    }
+}
+
+} // namespace
+
+std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxShown, char separator)
+{
+    const TTiffEntry entry = state_.dirBlock.Entry(entryIndex);
+    if (entry.count == 1) {
+        switch (entry.type) {
+        case kByte:
+            return DecimalText(entry.value[0]);
+        case kShort:
+            return DecimalText(entry.ValueShort());
+        case kLong:
+            return DecimalText(entry.ValueLong());
+        default:
+            break;
+        }
+    }
+    if (entry.type == kShort && entry.count == 2 && maxShown == 2) {
+        const ValueBytes pair = FieldInFileOrder(entry, bigEndian_);
+        return DecimalText(Load16(pair, 0, bigEndian_)) + separator + DecimalText(Load16(pair, 2, bigEndian_));
+    }
+
+    const std::size_t size = AreaValueSize(entry.type);
+    if (size == 0)
+        return {};
+    const ValueBytes values = EntryValueBytes(file_, entry, bigEndian_);
+    if (entry.type == kAscii)
+        return AsciiText(values);
+
+    // Values that begin within the bytes delivered, as far as they fit the
+    // buffer; a value cut off by the end of the file reads its missing bytes
+    // as zeros.
+    std::string text;
+    const std::string joint = std::string(" ") + separator + " ";
+    for (std::size_t i = 0; static_cast<std::int64_t>(i) < maxShown && i * size < values.delivered
+         && (i + 1) * size <= kValueBufferSize;
+         ++i) {
+        if (i > 0)
+            text += joint;
+        text += NumberText(values, entry.type, i * size, bigEndian_);
+    }
+    return text;
+}
+
+std::int32_t DirectoryWalk::ReadFirstValue(std::size_t entryIndex, std::int32_t element)
+{
+    const TTiffEntry entry = state_.dirBlock.Entry(entryIndex);
+    if (entry.count == 1) {
+        switch (entry.type) {
+        case kByte:
+            return entry.value[0];
+        case kShort:
+            return entry.ValueShort();
+        case kLong:
+            return static_cast<std::int32_t>(entry.ValueLong());
+        default:
+            return -1;
+        }
+    }
+    if ((entry.type != kShort && entry.type != kLong) || element < 1)
+        return -1;
+
+    const ValueBytes values = EntryValueBytes(file_, entry, bigEndian_);
+    const std::size_t size = AreaValueSize(entry.type);
+    const std::uint64_t at = std::uint64_t {static_cast<std::uint32_t>(element) - 1} * size;
+    if (at >= values.delivered)
+        return -1;
+    const auto start = static_cast<std::size_t>(at);
+    if (entry.type == kShort)
+        return Load16(values, start, bigEndian_);
+    return static_cast<std::int32_t>(Load32(values, start, bigEndian_));
+}
+
+} // namespace tagskop

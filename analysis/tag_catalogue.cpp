@@ -1,0 +1,200 @@
+#include "tag_catalogue.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tagskop {
+namespace {
+
+using Texts = std::span<const EnumerationText>;
+
+constexpr std::array<EnumerationText, 8> kNewSubfileTypes = {{
+    {0, "0 - normal"},
+    {1, "1 - Thumbnail"},
+    {2, "2 - Page"},
+    {3, "3 - Page/Thumbnail"},
+    {4, "4 - Tranparency mask"},
+    {5, "5 - Transp/Thumbnail"},
+    {6, "6 - Transp/Page"},
+    {7, "7 - Transp/Page/Thumb"},
+}};
+
+constexpr std::array<EnumerationText, 3> kSubfileTypes = {{
+    {1, "1 - full Resolution"},
+    {2, "2 - Thumbnail"},
+    {3, "3 - Single Page"},
+}};
+
+constexpr std::array<EnumerationText, 8> kCompressions = {{
+    {1, "1 - Uncompressed"},
+    {2, "2 - CCITT 1D"},
+    {3, "3 - Group 3 Fax"},
+    {4, "4 - Group 4 Fax"},
+    {5, "5 - LZW"},
+    {6, "6 - JPEG"},
+    {32771, "32771 - Uncompr. Word-Align"},
+    {32773, "32773 - PackBits"},
+}};
+
+constexpr std::array<EnumerationText, 8> kPhotometrics = {{
+    {0, "0 - White=0"},
+    {1, "1 - Black=0"},
+    {2, "2 - RGB"},
+    {3, "3 - RGB Palette"},
+    {4, "4 - Tranparency mask"},
+    {5, "5 - CMYK"},
+    {6, "6 - YCbCr"},
+    {8, "8 - CIELab"},
+}};
+
+constexpr std::array<EnumerationText, 3> kThresholdings = {{
+    {1, "1 - Bilevel"},
+    {2, "2 - Dithered"},
+    {3, "3 - Error-Diffusion"},
+}};
+
+constexpr std::array<EnumerationText, 2> kFillOrders = {{
+    {1, "1 - High->Lo"},
+    {2, "2 - Lo->High"},
+}};
+
+constexpr std::array<EnumerationText, 8> kOrientations = {{
+    {1, "1 - Top-Left"},
+    {2, "2 - Top-Right"},
+    {3, "3 - Bottom-Left"},
+    {4, "4 - Bottom-Right"},
+    {5, "5 - Left-Top"},
+    {6, "6 - Right-Top"},
+    {7, "7 - Right-Bottom"},
+    {8, "8 - Left-Bottom"},
+}};
+
+constexpr std::array<EnumerationText, 2> kPlanarConfigurations = {{
+    {1, "1 - Pixel"},
+    {2, "2 - Farbebene"},
+}};
+
+// The whole value is matched, not its bits one by one.
+constexpr std::array<EnumerationText, 8> kT4Options = {{
+    {0, "0 - Std 1-dim Kod"},
+    {1, "1 - 2-dim Kod"},
+    {2, "2 - Unkomprimiert 1-dim"},
+    {3, "3 - Unkomprimiert 2-dim"},
+    {4, "4 - Std 1-dim Kod - Byte Padded"},
+    {5, "5 - 2-dim Kod - Byte Padded"},
+    {6, "6 - Unkompr. 1-dim - Byte Padded"},
+    {7, "7 - Unkompr. 2-dim - Byte Padded"},
+}};
+
+constexpr std::array<EnumerationText, 2> kT6Options = {{
+    {0, "0 - Standard"},
+    {2, "2 - Unkomprimiert"},
+}};
+
+constexpr std::array<EnumerationText, 3> kResolutionUnits = {{
+    {1, "1 - Relativ"},
+    {2, "2 - inch"},
+    {3, "3 - cm"},
+}};
+
+constexpr std::array<EnumerationText, 2> kPredictors = {{
+    {1, "1 - ohne Schema"},
+    {2, "2 - horiz. Differenzierung"},
+}};
+
+constexpr std::array<EnumerationText, 4> kSampleFormats = {{
+    {1, "1 - unsigned Word"},
+    {2, "2 - signed Int (2-compl)"},
+    {3, "3 - IEEE Fließkomma"},
+    {4, "4 - nicht definiert"},
+}};
+
+constexpr CatalogueEntry Listed(std::uint16_t tag, std::string_view label, Texts texts)
+{
+    return {tag, label, DecoderKind::Enumeration, texts, 0};
+}
+
+constexpr CatalogueEntry Formatted(std::uint16_t tag, std::string_view label, std::int32_t maxShown = 1)
+{
+    return {tag, label, DecoderKind::FormattedValue, {}, maxShown};
+}
+
+constexpr CatalogueEntry Palette(std::uint16_t tag, std::string_view label)
+{
+    return {tag, label, DecoderKind::PaletteSize, {}, 0};
+}
+
+constexpr CatalogueEntry Blocks(std::uint16_t tag)
+{
+    return {tag, {}, DecoderKind::BlockCount, {}, 0};
+}
+
+// In ascending tag order, for the binary search.
+constexpr std::array<CatalogueEntry, 43> kCatalogue = {{
+    Listed(254, "SubFile new", kNewSubfileTypes),
+    Listed(255, "SubFile old", kSubfileTypes),
+    Formatted(256, "Imag. Width"),
+    Formatted(257, "Imag. Heigh"),
+    Formatted(258, "Bits p. Sample"),
+    Listed(259, "Compression", kCompressions),
+    Listed(262, "Photom.Int.", kPhotometrics),
+    Listed(263, "Thresholding", kThresholdings),
+    Formatted(264, "CellWidth"),
+    Formatted(265, "CellHight"),
+    Listed(266, "Byte FillOrder", kFillOrders),
+    Formatted(269, "Doc.Name"),
+    Formatted(270, "Image Desc."),
+    Formatted(271, "Make"),
+    Formatted(272, "Model"),
+    Blocks(273),
+    Listed(274, "Orientation", kOrientations),
+    Formatted(277, "Sampels per Pixel"),
+    Formatted(278, "Rows per Strip"),
+    Formatted(280, "Min.Sample-Value"),
+    Formatted(281, "Max.Sample-Value"),
+    Formatted(282, "XResolution"),
+    Formatted(283, "YResolution"),
+    Listed(284, "Planar Conf", kPlanarConfigurations),
+    Formatted(285, "PageName"),
+    Formatted(286, "XPosition"),
+    Formatted(287, "YPosition"),
+    Listed(292, "T4/Group3-Opt", kT4Options),
+    Listed(293, "T6/Group4-Opt", kT6Options),
+    Listed(296, "Res.Unit", kResolutionUnits),
+    Formatted(297, "Seite/Gesamt", 2),
+    Formatted(305, "Software"),
+    Formatted(306, "Date/Time"),
+    Formatted(315, "Artist"),
+    Listed(317, "Prediction", kPredictors),
+    Palette(320, "Palette"),
+    Formatted(322, "Tile Width"),
+    Formatted(323, "Tile Hight"),
+    Blocks(324),
+    Listed(339, "Sample Format", kSampleFormats),
+    Formatted(33302, "Texture Format*"),
+    Formatted(33303, "Wrap Mode*"),
+    Formatted(33432, "Copyright"),
+}};
+
+static_assert(std::is_sorted(kCatalogue.begin(), kCatalogue.end(),
+                             [](const CatalogueEntry& a, const CatalogueEntry& b) { return a.tag < b.tag; }));
+
+} // namespace
+
+const CatalogueEntry* FindCatalogueEntry(std::uint16_t tag)
+{
+    const auto found = std::lower_bound(kCatalogue.begin(), kCatalogue.end(), tag,
+                                        [](const CatalogueEntry& entry, std::uint16_t key) { return entry.tag < key; });
+    return found != kCatalogue.end() && found->tag == tag ? &*found : nullptr;
+}
+
+std::optional<std::string_view> EnumerationTextOf(const CatalogueEntry& entry, std::int32_t value)
+{
+    for (const EnumerationText& listed : entry.texts) {
+        if (listed.value == value)
+            return listed.text;
+    }
+    return std::nullopt;
+}
+
+} // namespace tagskop
