@@ -1,0 +1,180 @@
+// Writes the benchmark files: a worst case of 16 directories with 341
+// catalogued entries each, every value in a value area, behind 8 MiB of image
+// data that no analysis may read; and a batch of small, ordinary TIFFs.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Writer {
+public:
+    explicit Writer(bool bigEndian) : big_(bigEndian) {}
+
+    std::size_t Size() const { return bytes_.size(); }
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+    void U8(std::uint8_t v) { bytes_.push_back(v); }
+    void U16(std::uint16_t v)
+    {
+        U8(static_cast<std::uint8_t>(big_ ? v >> 8 : v));
+        U8(static_cast<std::uint8_t>(big_ ? v : v >> 8));
+    }
+    void U32(std::uint32_t v)
+    {
+        if (big_) {
+            U16(static_cast<std::uint16_t>(v >> 16));
+            U16(static_cast<std::uint16_t>(v));
+        } else {
+            U16(static_cast<std::uint16_t>(v));
+            U16(static_cast<std::uint16_t>(v >> 16));
+        }
+    }
+    void Put32(std::size_t at, std::uint32_t v)
+    {
+        Writer w(big_);
+        w.U32(v);
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes_.at(at + i) = w.bytes_[i];
+    }
+    void Header()
+    {
+        const std::uint8_t mark = big_ ? 'M' : 'I';
+        U8(mark);
+        U8(mark);
+        U16(42);
+        U32(0);
+    }
+
+private:
+    bool big_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+struct Entry {
+    std::uint16_t tag;
+    std::uint16_t type;
+    std::uint32_t count;
+    std::uint32_t field; // an offset or an inline LONG / SHORT
+};
+
+// Catalogued tags whose values lie in value areas, one of each decoder kind.
+constexpr std::array<std::uint16_t, 8> kAreaTags = {270, 271, 282, 283, 305, 258, 256, 320};
+
+void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> WorstCase()
+{
+    Writer w(true);
+    w.Header();
+    for (int i = 0; i < 8 * 1024 * 1024; ++i)
+        w.U8(static_cast<std::uint8_t>(i));
+    std::size_t linkField = 4;
+    for (int directory = 0; directory < 16; ++directory) {
+        // Value areas first: a text, two quotients, three SHORTs, four LONGs.
+        const auto text = static_cast<std::uint32_t>(w.Size());
+        for (int i = 0; i < 120; ++i)
+            w.U8(static_cast<std::uint8_t>('A' + i % 26));
+        w.U8(0);
+        const auto quotients = static_cast<std::uint32_t>(w.Size());
+        for (std::uint32_t v : {300u, 1u, 1u, 3u})
+            w.U32(v);
+        const auto shorts = static_cast<std::uint32_t>(w.Size());
+        for (std::uint16_t v : {8, 8, 8})
+            w.U16(v);
+        const auto longs = static_cast<std::uint32_t>(w.Size());
+        for (std::uint32_t v : {1u, 2u, 3u, 4294967295u})
+            w.U32(v);
+
+        std::vector<Entry> entries;
+        for (std::size_t i = 0; i < 341; ++i) {
+            const std::uint16_t tag = kAreaTags[i % kAreaTags.size()];
+            switch (tag) {
+            case 282:
+            case 283: entries.push_back({tag, 5, 2, quotients}); break;
+            case 258: entries.push_back({tag, 3, 3, shorts}); break;
+            case 256: entries.push_back({tag, 4, 4, longs}); break;
+            case 320: entries.push_back({tag, 3, 768, shorts}); break;
+            default: entries.push_back({tag, 2, 121, text}); break;
+            }
+        }
+        const auto at = static_cast<std::uint32_t>(w.Size());
+        w.Put32(linkField, at);
+        w.U16(static_cast<std::uint16_t>(entries.size()));
+        for (const Entry& e : entries) {
+            w.U16(e.tag);
+            w.U16(e.type);
+            w.U32(e.count);
+            w.U32(e.field);
+        }
+        linkField = w.Size();
+        w.U32(0);
+    }
+    return w.Bytes();
+}
+
+std::vector<std::uint8_t> SmallTiff(int index)
+{
+    Writer w(index % 2 == 1);
+    w.Header();
+    const auto software = static_cast<std::uint32_t>(w.Size());
+    const std::string name = "bench writer " + std::to_string(index);
+    for (char c : name)
+        w.U8(static_cast<std::uint8_t>(c));
+    w.U8(0);
+    const auto resolution = static_cast<std::uint32_t>(w.Size());
+    w.U32(72);
+    w.U32(1);
+    const auto pixels = static_cast<std::uint32_t>(w.Size());
+    for (int i = 0; i < 64 * 64; ++i)
+        w.U8(static_cast<std::uint8_t>(i));
+    w.Put32(4, static_cast<std::uint32_t>(w.Size()));
+    const std::vector<Entry> entries = {
+        {256, 3, 1, 64}, {257, 3, 1, 64}, {258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 1},
+        {273, 4, 1, pixels}, {277, 3, 1, 1}, {278, 3, 1, 64}, {279, 4, 1, 4096},
+        {282, 5, 1, resolution}, {283, 5, 1, resolution}, {296, 3, 1, 2},
+        {305, 2, static_cast<std::uint32_t>(name.size() + 1), software},
+    };
+    w.U16(static_cast<std::uint16_t>(entries.size()));
+    for (const Entry& e : entries) {
+        w.U16(e.tag);
+        w.U16(e.type);
+        w.U32(e.count);
+        if (e.type == 3 && e.count == 1) {
+            w.U16(static_cast<std::uint16_t>(e.field));
+            w.U16(0);
+        } else {
+            w.U32(e.field);
+        }
+    }
+    w.U32(0);
+    return w.Bytes();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: tagskop-bench-files FOLDER\n";
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::filesystem::create_directories(folder / "small");
+    Write(folder / "worst.tif", WorstCase());
+    for (int i = 0; i < 1000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.tif", i);
+        Write(folder / "small" / name, SmallTiff(i));
+    }
+    return 0;
+}

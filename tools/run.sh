@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds Tagskop and starts its window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --target tagskop tagskop-dump
+exec build/app/tagskop "$@"
