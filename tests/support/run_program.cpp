@@ -24,7 +24,7 @@ std::string ReadWhole(const std::string& path)
 } // namespace
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment)
+                      const std::vector<std::string>& environment, unsigned timeoutSeconds)
 {
     TempDir dir;
     const std::string outPath = dir.Path() + "/out";
@@ -52,6 +52,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        ::alarm(timeoutSeconds); // survives execve
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }

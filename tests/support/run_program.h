@@ -12,8 +12,9 @@ struct ProgramRun {
 };
 
 // Runs program with arguments and extra environment entries ("NAME=value"),
-// no standard input, and collects what it prints.
+// no standard input, and collects what it prints. A program still running
+// after timeoutSeconds is killed (exit code -1).
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment = {});
+                      const std::vector<std::string>& environment = {}, unsigned timeoutSeconds = 60);
 
 } // namespace tagskop::testing

@@ -1,0 +1,61 @@
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace tagskop {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> FilesIn(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() != ".md" && entry.path().extension() != ".tsv")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// True when every line of err is an analysis error the dump reports.
+bool OnlyAnalysisErrors(const std::string& err)
+{
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("tagskop-dump: "))
+            return false;
+    return true;
+}
+
+class RealFiles : public ::testing::TestWithParam<const char*> {};
+
+// Every file, well-formed or hostile, is analysed to an end: exit 0 or 1,
+// within seconds, and nothing but the dump's own error lines on stderr (a
+// sanitizer report would be there).
+TEST_P(RealFiles, EveryFileIsAnalysedWithoutCrashHangOrReport)
+{
+    const char* shared = std::getenv("TAGSKOP_SHARED");
+    const fs::path folder = fs::path(shared ? shared : "") / "corpus" / GetParam();
+    if (shared == nullptr || !fs::is_directory(folder))
+        GTEST_SKIP() << "no corpus at " << folder << " (the shared folder is not beside this clone)";
+
+    const std::vector<fs::path> files = FilesIn(folder);
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files) {
+        const testing::ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {file.string()}, {"LC_ALL=C", "TZ=UTC"}, 20);
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << file << ": exit " << run.exitCode << "\n" << run.err;
+        EXPECT_TRUE(OnlyAnalysisErrors(run.err)) << file << ":\n" << run.err;
+        EXPECT_NE(run.out.find("\nStatus\t"), std::string::npos) << file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, RealFiles, ::testing::Values("wellformed", "malformed"),
+    [](const auto& c) { return std::string(c.param); });
+
+} // namespace
+} // namespace tagskop
