@@ -1,20 +1,21 @@
 #include "number_text.h"
 
+#include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 
 namespace tagskop {
 
 std::string HexText(std::uint32_t value, int width)
 {
-    std::array<char, 8> digits{};
-    const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    std::string text(digits.data(), end);
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (static_cast<int>(text.size()) < width)
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    int length = 1;
+    while (length < 8 && (value >> (4 * length)) != 0)
+        ++length;
+    length = std::max(length, std::min(width, 8));
+    std::string text(static_cast<std::size_t>(length), '0');
+    for (int i = length - 1; i >= 0 && value != 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
     return text;
 }
 

@@ -22,21 +22,33 @@ struct DumpFacts final : FileFactsDisplay {
     void ShowSize(std::string_view text) override { size = text; }
 };
 
-void PrintLine(std::ostream& out, std::string_view label, std::string_view value)
+void AppendLine(std::string& text, std::string_view label, std::string_view value)
 {
-    out << label << '\t' << EscapeText(value) << '\n';
+    text.append(label);
+    text += '\t';
+    AppendEscaped(text, value);
+    text += '\n';
 }
 
+// The whole block is made first and written at once.
 void Print(std::ostream& out, const DumpFacts& facts, const MemoryTable& table)
 {
-    PrintLine(out, "Pfad", facts.folder);
-    PrintLine(out, "Datei", facts.name);
-    PrintLine(out, "Größe", facts.size);
-    PrintLine(out, "Flags", facts.flags);
-    PrintLine(out, "Datum", facts.date);
-    for (const MemoryTable::Row& row : table.Rows())
-        out << EscapeText(row[0]) << '\t' << EscapeText(row[1]) << '\t' << EscapeText(row[2]) << '\n';
-    PrintLine(out, "Status", table.StatusLine());
+    std::string text;
+    AppendLine(text, "Pfad", facts.folder);
+    AppendLine(text, "Datei", facts.name);
+    AppendLine(text, "Größe", facts.size);
+    AppendLine(text, "Flags", facts.flags);
+    AppendLine(text, "Datum", facts.date);
+    for (const MemoryTable::Row& row : table.Rows()) {
+        AppendEscaped(text, row[0]);
+        text += '\t';
+        AppendEscaped(text, row[1]);
+        text += '\t';
+        AppendEscaped(text, row[2]);
+        text += '\n';
+    }
+    AppendLine(text, "Status", table.StatusLine());
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "escape_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tagskop {
@@ -50,7 +51,21 @@ std::size_t SequenceLength(std::string_view text, std::size_t at)
 std::string EscapeText(std::string_view text)
 {
     std::string out;
-    out.reserve(text.size());
+    AppendEscaped(out, text);
+    return out;
+}
+
+void AppendEscaped(std::string& out, std::string_view text)
+{
+    // Most cells are plain printable ASCII and go over whole.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        return byte >= 0x20 && byte < 0x7F && byte != '\\';
+    });
+    if (plain) {
+        out.append(text);
+        return;
+    }
     std::size_t at = 0;
     while (at < text.size()) {
         const auto byte = static_cast<std::uint8_t>(text[at]);
@@ -81,7 +96,6 @@ std::string EscapeText(std::string_view text)
             at += length;
         }
     }
-    return out;
 }
 
 } // namespace tagskop

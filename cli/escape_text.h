@@ -9,5 +9,6 @@ namespace tagskop {
 // \\ \t \n \r; other control characters (C0, DEL, C1) and bytes that are not
 // UTF-8 as \xHH.
 std::string EscapeText(std::string_view text);
+void AppendEscaped(std::string& out, std::string_view text);
 
 } // namespace tagskop

@@ -20,6 +20,7 @@ constexpr const char* kUsage =
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    std::ios::sync_with_stdio(false);
     if (argc < 2) {
         std::cerr << kUsage;
         return 2;

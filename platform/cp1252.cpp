@@ -14,12 +14,10 @@ constexpr std::array<char32_t, 32> kHighControls = {
 
 } // namespace
 
-void AppendCp1252(std::string& utf8, std::uint8_t byte)
+void AppendCp1252High(std::string& utf8, std::uint8_t byte)
 {
-    const char32_t code = (byte >= 0x80 && byte <= 0x9F) ? kHighControls[byte - 0x80] : char32_t {byte};
-    if (code < 0x80) {
-        utf8 += static_cast<char>(code);
-    } else if (code < 0x800) {
+    const char32_t code = byte <= 0x9F ? kHighControls[byte - 0x80] : char32_t {byte};
+    if (code < 0x800) {
         utf8 += static_cast<char>(0xC0 | code >> 6);
         utf8 += static_cast<char>(0x80 | (code & 0x3F));
     } else {
