@@ -1,26 +1,22 @@
 #include "file_attributes.h"
 
-#include "file_path.h"
-
-#include <sys/stat.h>
-
 namespace tagskop {
 
-std::string FlagsText(const std::string& path)
+std::string FlagsText(std::string_view name, const std::optional<struct stat>& status)
 {
     std::string flags = "--------";
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (!status)
         return flags;
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+    const mode_t mode = status->st_mode;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
         flags[2] = 'J';
-    if (S_ISREG(info.st_mode))
+    if (S_ISREG(mode))
         flags[3] = 'A';
-    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+    if (S_ISFIFO(mode) || S_ISSOCK(mode))
         flags[5] = 'S';
-    if (SplitPath(path).name.starts_with('.'))
+    if (name.starts_with('.'))
         flags[6] = 'H';
-    if ((info.st_mode & 0222) == 0)
+    if ((mode & 0222) == 0)
         flags[7] = 'R';
     return flags;
 }

@@ -1,7 +1,5 @@
 #include "file_time.h"
 
-#include <sys/stat.h>
-
 namespace tagskop {
 
 std::optional<FatDateTime> ToFatDateTime(std::time_t time)
@@ -16,12 +14,11 @@ std::optional<FatDateTime> ToFatDateTime(std::time_t time)
     return FatDateTime {year, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec / 2 * 2};
 }
 
-std::optional<FatDateTime> LastWriteTime(const std::string& path)
+std::optional<FatDateTime> LastWriteTime(const std::optional<struct stat>& status)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+    if (!status || S_ISDIR(status->st_mode))
         return std::nullopt;
-    return ToFatDateTime(info.st_mtime);
+    return ToFatDateTime(status->st_mtime);
 }
 
 } // namespace tagskop

@@ -2,7 +2,7 @@
 
 #include <ctime>
 #include <optional>
-#include <string>
+#include <sys/stat.h>
 
 namespace tagskop {
 
@@ -21,8 +21,8 @@ struct FatDateTime {
 // the FAT form; nothing when the FAT form cannot hold it.
 std::optional<FatDateTime> ToFatDateTime(std::time_t time);
 
-// The last-write time of the file at path; nothing for a missing path, a
-// folder, or a time outside the FAT range.
-std::optional<FatDateTime> LastWriteTime(const std::string& path);
+// The last-write time of a path's file; nothing for a path that could not be
+// queried, a folder, or a time outside the FAT range.
+std::optional<FatDateTime> LastWriteTime(const std::optional<struct stat>& status);
 
 } // namespace tagskop

@@ -6,6 +6,7 @@
 #include "file_path.h"
 #include "file_time.h"
 #include "number_text.h"
+#include "path_status.h"
 #include "read_only_file.h"
 #include "regional_text.h"
 
@@ -23,9 +24,10 @@ IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, Analy
     const PathParts parts = SplitPath(path);
     facts.ShowFolder(parts.folder);
     facts.ShowName(parts.name);
-    facts.ShowFlags(FlagsText(path));
+    const std::optional<struct stat> status = QueryPath(path);
+    facts.ShowFlags(FlagsText(parts.name, status));
 
-    const std::optional<FatDateTime> written = LastWriteTime(path);
+    const std::optional<FatDateTime> written = LastWriteTime(status);
     if (!written)
         throw AnalysisError(kDateError);
     facts.ShowDate(DateTimeText(*written));

@@ -1,4 +1,5 @@
 #include "file_time.h"
+#include "path_status.h"
 #include "regional_text.h"
 #include "temp_dir.h"
 
@@ -69,11 +70,11 @@ TEST_F(RegionalSettings, LastWriteTimeOfARealFile)
     testing::TempDir dir;
     const std::string path = dir.Write("a.tif", {});
     testing::SetModificationTime(path, 1103895911);
-    const std::optional<FatDateTime> written = LastWriteTime(path);
+    const std::optional<FatDateTime> written = LastWriteTime(QueryPath(path));
     ASSERT_TRUE(written);
     EXPECT_EQ(DateTimeText(*written), "24.12.2004 13:45:10");
-    EXPECT_FALSE(LastWriteTime(dir.Path()));
-    EXPECT_FALSE(LastWriteTime(dir.Path() + "/missing.tif"));
+    EXPECT_FALSE(LastWriteTime(QueryPath(dir.Path())));
+    EXPECT_FALSE(LastWriteTime(QueryPath(dir.Path() + "/missing.tif")));
 }
 
 TEST_F(RegionalSettings, DecimalSeparatorIsReadWhenAsked)
