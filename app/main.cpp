@@ -1,0 +1,19 @@
+#include "application_title.h"
+#include "t_form1.h"
+#include "unwritten_settings.h"
+
+#include <QApplication>
+
+// Command-line arguments are ignored; QApplication takes its own platform
+// options from them and puts the user's regional settings in force.
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(tagskop::kApplicationTitle));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(tagskop::kApplicationTitle));
+    tagskop::KeepQtSettingsUnwritten();
+
+    tagskop::TForm1 Form1;
+    Form1.show();
+    return QApplication::exec();
+}

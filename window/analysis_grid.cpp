@@ -1,0 +1,90 @@
+#include "analysis_grid.h"
+
+#include "analysis_table_model.h"
+#include "design_scale.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <array>
+
+namespace tagskop {
+namespace {
+
+constexpr std::array kColumnWidths = {120, 120, 320};
+constexpr int kRowHeight = 24;
+constexpr int kFontHeight = 18;
+
+} // namespace
+
+AnalysisGrid::AnalysisGrid(AnalysisTableModel& model, const DesignScale& scale, QWidget* parent) : QTableView(parent)
+{
+    QFont gridFont(QStringLiteral("MS Sans Serif"));
+    gridFont.setPixelSize(scale(kFontHeight));
+    setFont(gridFont);
+
+    setModel(&model);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setCornerButtonEnabled(false);
+
+    const int rowHeight = scale(kRowHeight);
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(rowHeight);
+
+    QHeaderView* titles = horizontalHeader();
+    titles->setFixedHeight(rowHeight);
+    titles->setSectionsMovable(false);
+    titles->setSectionsClickable(false);
+    titles->setHighlightSections(false);
+    titles->setStretchLastSection(false);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int column = 0; column < static_cast<int>(kColumnWidths.size()); ++column)
+        titles->resizeSection(column, scale(kColumnWidths[static_cast<std::size_t>(column)]));
+}
+
+void AnalysisGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void AnalysisGrid::CopySelection() const
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (!selected.isEmpty())
+        QGuiApplication::clipboard()->setText(SelectedCellsText(selected));
+}
+
+QString SelectedCellsText(const QModelIndexList& selected)
+{
+    QModelIndexList cells = selected;
+    std::sort(cells.begin(), cells.end(), [](const QModelIndex& a, const QModelIndex& b) {
+        return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
+    });
+    QString text;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            text += cells[i].row() == cells[i - 1].row() ? u'\t' : u'\n';
+        text += cells[i].data().toString();
+    }
+    return text;
+}
+
+} // namespace tagskop

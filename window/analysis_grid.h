@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QTableView>
+
+namespace tagskop {
+
+class AnalysisTableModel;
+class DesignScale;
+
+// StringGrid1: the analysis table as a read-only grid. The title row is the
+// fixed header row; rows keep their height; columns can be resized but not
+// moved; a rectangle of cells can be selected and copied with Ctrl+C.
+class AnalysisGrid final : public QTableView {
+    Q_OBJECT
+
+public:
+    AnalysisGrid(AnalysisTableModel& model, const DesignScale& scale, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CopySelection() const;
+};
+
+// The selected cells as text: one line per row, the cells of a row separated
+// by tabs, rows and columns in the table's order.
+QString SelectedCellsText(const QModelIndexList& selected);
+
+} // namespace tagskop

@@ -1,0 +1,21 @@
+#include "error_box.h"
+
+#include "application_title.h"
+#include "error_box_text.h"
+
+#include <QMessageBox>
+
+#include <string>
+
+namespace tagskop {
+
+void ShowErrorBox(QWidget* parent, std::string_view errorText)
+{
+    const std::string text = ErrorBoxText(errorText);
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace tagskop

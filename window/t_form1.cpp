@@ -1,0 +1,209 @@
+#include "t_form1.h"
+
+#include "analyse_file.h"
+#include "analysis_grid.h"
+#include "analysis_table_model.h"
+#include "application_title.h"
+#include "design_scale.h"
+#include "error_box.h"
+#include "extension_test.h"
+#include "fitted_label.h"
+#include "label_facts.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRect>
+
+#include <array>
+
+// Resources of a static library are linked in only when asked for by name,
+// which cannot be done inside a namespace.
+static void LinkIconResource()
+{
+    Q_INIT_RESOURCE(tagskop);
+}
+
+namespace tagskop {
+namespace {
+
+// Where the window opens and its size, in screen pixels; the controls inside
+// are scaled to the screen, the window is not.
+constexpr int kLeft = 133;
+constexpr int kTop = 80;
+constexpr int kWidth = 874;
+constexpr int kHeight = 641;
+
+constexpr int kWindowFontHeight = 14;
+
+// One label of the window, in design pixels. A label without a font family
+// takes the window font.
+struct LabelDesign {
+    QLabel* TForm1::*label;
+    int left;
+    int top;
+    const char* caption;
+    const char* family;
+    int fontHeight;
+};
+
+constexpr std::array<LabelDesign, 12> kLabels = {{
+    {&TForm1::Label1, 69, 20, "Pfad", "Verdana", 18},
+    {&TForm1::Label2, 148, 20, "", "Verdana", 18},
+    {&TForm1::Label3, 69, 49, "Datei", "Verdana", 20},
+    {&TForm1::Label4, 148, 49, "", "Verdana", 20},
+    {&TForm1::Label5, 69, 79, "Größe", "Verdana", 18},
+    {&TForm1::Label6, 148, 79, "", "Verdana", 18},
+    {&TForm1::Label7, 69, 108, "Flags", "Verdana", 18},
+    {&TForm1::Label8, 148, 108, "--------", "Courier New", 18},
+    {&TForm1::Label9, 69, 137, "Datum", "Verdana", 18},
+    {&TForm1::Label10, 148, 137, "", "Verdana", 18},
+    {&TForm1::Label11, 59, 187, "Analyse", "Arial", 18},
+    {&TForm1::Label12, 59, 512, "", nullptr, 0},
+}};
+
+constexpr QRect kGridDesign(59, 207, 681, 287);
+
+// Qt takes a filter's patterns from its last parentheses and splits them at
+// blanks, and with the details hidden shows the text before them: so the
+// entry reads "TIFF-Bild (*.tif,*.tiff)" and lists *.tif and *.tiff, matched
+// in any letter case.
+const QString kOpenFilter = QStringLiteral("TIFF-Bild (*.tif,*.tiff) (*.tif *.tiff)");
+
+QFont DesignFont(const char* family, int fontHeight, const DesignScale& scale)
+{
+    QFont font(QString::fromUtf8(family));
+    font.setPixelSize(scale(fontHeight));
+    return font;
+}
+
+// Dropped files are only read: a drop is always taken as a copy, so that a
+// source offering a move never deletes what it dropped here.
+bool AcceptAsCopy(QDropEvent& event)
+{
+    const QMimeData* data = event.mimeData();
+    if (!data || !data->hasUrls() || !(event.possibleActions() & Qt::CopyAction)) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+    return true;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    LinkIconResource();
+    const DesignScale scale = ScreenDesignScale();
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    setWindowIcon(QIcon(QStringLiteral(":/tagskop.png")));
+    move(kLeft, kTop);
+    resize(kWidth, kHeight);
+
+    auto* client = new QWidget(this);
+    client->setFont(DesignFont("MS Sans Serif", kWindowFontHeight, scale));
+    setCentralWidget(client);
+
+    MainMenu1 = menuBar();
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setOption(QFileDialog::ReadOnly);
+    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+
+    tableModel_ = new AnalysisTableModel(this);
+    StringGrid1 = new AnalysisGrid(*tableModel_, scale, client);
+    StringGrid1->setGeometry(scale(kGridDesign.left()), scale(kGridDesign.top()), scale(kGridDesign.width()),
+                             scale(kGridDesign.height()));
+
+    for (const LabelDesign& design : kLabels) {
+        const QFont font = design.family ? DesignFont(design.family, design.fontHeight, scale) : client->font();
+        QLabel* label = NewFittedLabel(client, QString::fromUtf8(design.caption), font);
+        label->move(scale(design.left), scale(design.top));
+        this->*design.label = label;
+    }
+    connect(tableModel_, &AnalysisTableModel::StatusLineChanged, this,
+            [this](const QString& text) { SetFittedText(*Label12, text); });
+
+    Datei1 = MainMenu1->addMenu(QStringLiteral("Datei"));
+    Open1 = Datei1->addAction(QStringLiteral("Öffnen"));
+    Close1 = Datei1->addAction(QStringLiteral("Beenden"));
+    connect(Open1, &QAction::triggered, this, &TForm1::Open1Click);
+    connect(Close1, &QAction::triggered, this, &TForm1::Close1Click);
+
+    StringGrid1->setFocus();
+    FormCreate();
+}
+
+void TForm1::FormCreate()
+{
+    setAcceptDrops(true);
+}
+
+void TForm1::Open1Click()
+{
+    OpenDialog1->setNameFilter(kOpenFilter);
+    if (OpenDialog1->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = OpenDialog1->selectedFiles();
+    if (chosen.isEmpty())
+        return;
+    RunCommand(this, [&] { AnalyseFile(chosen.front()); });
+}
+
+void TForm1::Close1Click()
+{
+    close();
+}
+
+void TForm1::WMDropFiles(const QList<QUrl>& urls)
+{
+    RunCommand(this, [&] {
+        for (const QUrl& url : urls) {
+            if (!url.isLocalFile())
+                continue;
+            const QString path = url.toLocalFile();
+            if (PassesExtensionTest(path))
+                AnalyseFile(path);
+        }
+    });
+}
+
+void TForm1::AnalyseFile(const QString& path)
+{
+    LabelFacts facts(*Label2, *Label4, *Label8, *Label10, *Label6);
+    tagskop::AnalyseFile(QFile::encodeName(path).toStdString(), facts, *tableModel_, state_);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    AcceptAsCopy(*event);
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    AcceptAsCopy(*event);
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    if (!AcceptAsCopy(*event))
+        return;
+    // Like the message of a finished drop, the files are analysed once the drop
+    // has ended, so that an analysis or an error box never keeps the source
+    // waiting.
+    QMetaObject::invokeMethod(
+        this, [this, urls = event->mimeData()->urls()] { WMDropFiles(urls); }, Qt::QueuedConnection);
+}
+
+} // namespace tagskop
