@@ -23,8 +23,9 @@ public:
     bool Run();
 
     // The value text of entry entryIndex (from 1) of the current directory:
-    // at most maxShown values, joined by " separator ". Throws AnalysisError
-    // for a RATIONAL with a zero denominator, and then returns no text at all.
+    // at most maxShown values joined by " / " (with '/' as separator), a
+    // SHORT pair shown whole as 1/3. Throws AnalysisError for a RATIONAL with
+    // a zero denominator, and then returns no text at all.
     std::string FormatValue(std::size_t entryIndex, std::int32_t maxShown, char separator);
 
     // Value number element (from 1) of the entry, as a signed 32-bit number;
