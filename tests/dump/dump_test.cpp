@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <sys/stat.h>
 
 namespace tagskop {
@@ -94,6 +95,24 @@ TEST_F(DumpTest, ControlCharactersInNamesStayOnOneLine)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("==> " + dir.Path() + "/a\\tb\\nc\\\\d.tif <==\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nDatei\ta\\tb\\nc\\\\d.tif\n"), std::string::npos) << run.out;
+}
+
+TEST_F(DumpTest, FollowsTheUsersRegionalSettings)
+{
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (locale-gen de_DE.UTF-8)";
+    std::setlocale(LC_ALL, "C");
+    TiffBuilder tiff;
+    tiff.AppendDirectory({tiff.AtOffset(0x011A, 5, 1, 26)});
+    tiff.Append32(1);
+    tiff.Append32(3);
+    const std::string path = dir.Write("third.tif", tiff.Bytes());
+    testing::SetModificationTime(path, 1103895911);
+
+    const ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {path}, {"LC_ALL=de_DE.UTF-8", "TZ=Europe/Berlin"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\nDatum\t24.12.2004 14:45:10\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n011A\tXResolution\t0,333333333333333\n"), std::string::npos) << run.out;
 }
 
 TEST(DumpUsage, HelpAndUsageErrors)
