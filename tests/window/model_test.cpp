@@ -1,0 +1,102 @@
+// The analysis table behind the grid: row 0 as the header, one model change
+// per change of the row count, cells outside the table left alone.
+#include "analysis_grid.h"
+#include "analysis_table_model.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using tagskop::AnalysisTableModel;
+
+class ModelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void RaisingTheRowCountIsOneInsert()
+    {
+        AnalysisTableModel table;
+        QSignalSpy inserted(&table, &QAbstractItemModel::rowsInserted);
+        table.SetRowCount(2 + 341 + 2);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.front().at(1).toInt(), 1);
+        QCOMPARE(inserted.front().at(2).toInt(), 343);
+        QCOMPARE(table.RowCount(), 345);
+        QCOMPARE(table.rowCount(), 344);
+    }
+
+    void CuttingToTheTitleRowIsOneRemovalAndKeepsTheTitles()
+    {
+        AnalysisTableModel table;
+        table.SetRowCount(100);
+        for (int column = 0; column < 3; ++column)
+            table.SetCell(column, 0, std::array{"Sektion", "Feld", "Wert"}[column]);
+        QSignalSpy removed(&table, &QAbstractItemModel::rowsRemoved);
+        table.SetRowCount(1);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(table.rowCount(), 0);
+        QCOMPARE(table.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Sektion"));
+        QCOMPARE(table.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Wert"));
+        table.SetRowCount(0);
+        QCOMPARE(table.RowCount(), 1);
+    }
+
+    void RowZeroIsTheHeaderAndLaterRowsAreCells()
+    {
+        AnalysisTableModel table;
+        QSignalSpy headerChanged(&table, &QAbstractItemModel::headerDataChanged);
+        QSignalSpy cellChanged(&table, &QAbstractItemModel::dataChanged);
+        table.SetCell(1, 0, "Feld");
+        table.SetCell(2, 1, "Daten-Blöcke");
+        QCOMPARE(headerChanged.count(), 1);
+        QCOMPARE(table.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Feld"));
+        QCOMPARE(cellChanged.count(), 1);
+        QCOMPARE(table.index(0, 2).data().toString(), QStringLiteral("Daten-Blöcke"));
+        QVERIFY(!(table.flags(table.index(0, 2)) & Qt::ItemIsEditable));
+    }
+
+    void CellsOutsideTheTableAreNotWritten()
+    {
+        AnalysisTableModel table;
+        QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
+        table.SetCell(3, 1, "x");
+        table.SetCell(-1, 1, "x");
+        table.SetCell(0, 2, "x");
+        table.SetCell(0, -1, "x");
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(table.RowCount(), 2);
+    }
+
+    void RowsAddedAfterACutAreEmpty()
+    {
+        AnalysisTableModel table;
+        table.SetRowCount(3);
+        table.SetCell(0, 2, "old");
+        table.SetRowCount(1);
+        table.SetRowCount(3);
+        QVERIFY(table.index(1, 0).data().toString().isEmpty());
+    }
+
+    void StatusLineArrivesAsText()
+    {
+        AnalysisTableModel table;
+        QSignalSpy status(&table, &AnalysisTableModel::StatusLineChanged);
+        table.SetStatusLine("2 Directories (17 Daten-Blöcke)");
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(status.front().front().toString(), QStringLiteral("2 Directories (17 Daten-Blöcke)"));
+    }
+
+    void SelectedCellsTextOrdersRowsAndColumns()
+    {
+        AnalysisTableModel table;
+        table.SetRowCount(3);
+        const std::array<std::array<const char*, 3>, 2> cells = {{{"a", "b", "c"}, {"d", "e", ""}}};
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 3; ++column)
+                table.SetCell(column, row + 1, cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+        const QModelIndexList selected = {table.index(1, 2), table.index(0, 1), table.index(1, 1), table.index(0, 2)};
+        QCOMPARE(tagskop::SelectedCellsText(selected), QStringLiteral("b\tc\ne\t"));
+    }
+};
+
+QTEST_MAIN(ModelTest)
+#include "model_test.moc"

@@ -1,0 +1,171 @@
+// "Öffnen": the dialog's filter, cancel, a typed name analysed without an
+// extension test, and the name box holding the last name chosen.
+#include "analysis_grid.h"
+#include "t_form1.h"
+#include "unwritten_settings.h"
+#include "window_test_support.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using tagskop::TForm1;
+using tagskop::testing::SmallTiff;
+using tagskop::testing::WhenModalShows;
+using tagskop::testing::WriteFile;
+
+namespace {
+
+QLineEdit& NameBox(QWidget& dialog)
+{
+    return *dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// Types path into the dialog's name box and confirms it.
+void Choose(QWidget& dialog, const QString& path)
+{
+    NameBox(dialog).setText(path);
+    QMetaObject::invokeMethod(&dialog, "accept");
+}
+
+void Cancel(QWidget& dialog)
+{
+    QMetaObject::invokeMethod(&dialog, "reject");
+}
+
+// Everything the window shows of an analysis.
+QStringList Shown(TForm1& form)
+{
+    QStringList shown;
+    for (const QLabel* label : {form.Label2, form.Label4, form.Label6, form.Label8, form.Label10, form.Label12})
+        shown.append(label->text());
+    const QAbstractItemModel& grid = *form.StringGrid1->model();
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        shown.append(grid.headerData(column, Qt::Horizontal).toString());
+        for (int row = 0; row < grid.rowCount(); ++row)
+            shown.append(grid.index(row, column).data().toString());
+    }
+    return shown;
+}
+
+QStringList Listed(QWidget& dialog)
+{
+    const QListView& list = *dialog.findChild<QListView*>(QStringLiteral("listView"));
+    QStringList names;
+    for (int row = 0; row < list.model()->rowCount(list.rootIndex()); ++row)
+        names.append(list.model()->index(row, 0, list.rootIndex()).data().toString());
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class OpenDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { tagskop::KeepQtSettingsUnwritten(); }
+
+    void FilterEntryListsTifAndTiffInAnyCase()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"a.tif", "B.TIFF", "c.Tif", "d.jpg", "e.tif.bak", "f.tiff"})
+            WriteFile(dir.path(), QString::fromUtf8(name), SmallTiff());
+        TForm1 form;
+        QStringList entries;
+        QStringList listed;
+        WhenModalShows([&](QWidget& dialog) {
+            const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            for (int i = 0; i < types->count(); ++i)
+                entries.append(types->itemText(i));
+            qobject_cast<QFileDialog*>(&dialog)->setDirectory(dir.path());
+            QTRY_COMPARE(Listed(dialog).size(), 4);
+            listed = Listed(dialog);
+            Cancel(dialog);
+        });
+        form.Open1Click();
+        QCOMPARE(entries, QStringList{QStringLiteral("TIFF-Bild (*.tif,*.tiff)")});
+        QCOMPARE(listed, (QStringList{"B.TIFF", "a.tif", "c.Tif", "f.tiff"}));
+    }
+
+    void CancelChangesNothing()
+    {
+        QTemporaryDir dir;
+        TForm1 form;
+        form.AnalyseFile(WriteFile(dir.path(), QStringLiteral("first.tif"), SmallTiff()));
+        const QStringList before = Shown(form);
+        WhenModalShows([&](QWidget& dialog) {
+            NameBox(dialog).setText(dir.filePath(QStringLiteral("first.tif")));
+            Cancel(dialog);
+        });
+        form.Open1Click();
+        QCOMPARE(Shown(form), before);
+    }
+
+    // No extension test on this road: a typed bild.jpg is analysed, its header
+    // fails, the table keeps only its title row and the status line stays.
+    void ATypedNameIsAnalysedWhateverItsExtension()
+    {
+        QTemporaryDir dir;
+        TForm1 form;
+        form.AnalyseFile(WriteFile(dir.path(), QStringLiteral("first.tif"), SmallTiff()));
+        const QString jpeg = WriteFile(dir.path(), QStringLiteral("bild.jpg"), {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F'});
+        WhenModalShows([&](QWidget& dialog) { Choose(dialog, jpeg); });
+        form.Open1Click();
+        QCOMPARE(form.Label4->text(), QStringLiteral("bild.jpg"));
+        QCOMPARE(form.Label6->text(), QStringLiteral("8 Bytes"));
+        const QAbstractItemModel& grid = *form.StringGrid1->model();
+        QCOMPARE(grid.rowCount(), 0);
+        QCOMPARE(grid.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Sektion"));
+        QCOMPARE(grid.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Feld"));
+        QCOMPARE(grid.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Wert"));
+        QCOMPARE(form.Label12->text(), QStringLiteral("1 Directories (0 Daten-Blöcke)"));
+    }
+
+    void ANameOfNoFileShowsTheDateError()
+    {
+        QTemporaryDir dir;
+        TForm1 form;
+        QString shown;
+        WhenModalShows([&](QWidget& dialog) {
+            WhenModalShows([&](QWidget& box) {
+                shown = qobject_cast<QMessageBox*>(&box)->text();
+                QMetaObject::invokeMethod(&box, "accept");
+            });
+            Choose(dialog, dir.filePath(QStringLiteral("fehlt.tif")));
+        });
+        form.Open1Click();
+        QCOMPARE(shown, QStringLiteral("Ungültiges Argument zum Codieren des Datums."));
+        QCOMPARE(form.Label4->text(), QStringLiteral("fehlt.tif"));
+    }
+
+    void NameBoxHoldsTheLastNameChosen()
+    {
+        QTemporaryDir dir;
+        const QString chosen = WriteFile(dir.path(), QStringLiteral("scan.tif"), SmallTiff());
+        TForm1 form;
+        QString first;
+        WhenModalShows([&](QWidget& dialog) {
+            first = NameBox(dialog).text();
+            Choose(dialog, chosen);
+        });
+        form.Open1Click();
+        QString second;
+        WhenModalShows([&](QWidget& dialog) {
+            second = NameBox(dialog).text();
+            Cancel(dialog);
+        });
+        form.Open1Click();
+        QVERIFY(first.isEmpty());
+        QCOMPARE(second, chosen);
+    }
+};
+
+QTEST_MAIN(OpenDialogTest)
+#include "open_dialog_test.moc"

@@ -1,0 +1,51 @@
+#include "window_test_support.h"
+
+#include "tiff_builder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+namespace tagskop::testing {
+
+void WhenModalShows(std::function<void(QWidget& modal)> act)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            act(*modal);
+        }
+    });
+    poll->start();
+}
+
+QString WriteFile(const QString& dir, const QString& name, const std::vector<std::uint8_t>& bytes)
+{
+    const QString path = dir + u'/' + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
+std::vector<std::uint8_t> SmallTiff(int directories, int entries)
+{
+    TiffBuilder tiff;
+    std::vector<TiffBuilder::Entry> list;
+    for (int i = 0; i < entries; ++i)
+        list.push_back(tiff.Short(static_cast<std::uint16_t>(0xC000 + i), 1));
+    std::size_t nextAt = 0;
+    for (int d = 0; d < directories; ++d) {
+        if (d > 0)
+            tiff.Put32(nextAt, static_cast<std::uint32_t>(tiff.Size()));
+        nextAt = tiff.AppendDirectory(list);
+    }
+    return tiff.Bytes();
+}
+
+} // namespace tagskop::testing

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace tagskop::testing {
+
+// Calls act with the modal dialog or message box as soon as it shows, while
+// the call that opened it waits in its own event loop.
+void WhenModalShows(std::function<void(QWidget& modal)> act);
+
+// Writes bytes to dir/name and returns the full path.
+QString WriteFile(const QString& dir, const QString& name, const std::vector<std::uint8_t>& bytes);
+
+// A little-endian file of `directories` chained directories, each holding
+// `entries` entries of an unrecognised tag.
+std::vector<std::uint8_t> SmallTiff(int directories = 1, int entries = 3);
+
+} // namespace tagskop::testing
