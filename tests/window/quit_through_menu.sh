@@ -1,0 +1,57 @@
+#!/bin/bash
+# On a display: starts tagskop, clicks "Datei" and then "Beenden", and expects
+# the program to end with status 0 having written no settings.
+set -u
+program=$1
+
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -p "$work/config" "$work/home"
+
+XDG_CONFIG_HOME="$work/config" HOME="$work/home" QT_QPA_PLATFORM=xcb "$program" &
+pid=$!
+
+window=$(timeout 20 xdotool search --sync --name '^Tagskop$' | head -n1)
+if [[ -z $window ]]; then
+  echo "FAIL: no window named Tagskop appeared"
+  exit 1
+fi
+
+# "Datei" is the first item of the menu bar, at the window's top left.
+xdotool mousemove --window "$window" 20 8 click 1
+
+# The menu opens as a window of its own; "Beenden" is the lower of its items.
+menu=
+for _ in $(seq 100); do
+  menu=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" | head -n1)
+  [[ -n $menu ]] && break
+  sleep 0.1
+done
+if [[ -z $menu ]]; then
+  echo "FAIL: the menu Datei did not open"
+  exit 1
+fi
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+xdotool mousemove --window "$menu" $((WIDTH / 2)) $((HEIGHT * 3 / 4)) click 1
+
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "FAIL: tagskop still runs after Beenden"
+  exit 1
+fi
+wait "$pid"
+status=$?
+if [[ $status -ne 0 ]]; then
+  echo "FAIL: tagskop ended with status $status"
+  exit 1
+fi
+
+written=$(find "$work/config" -mindepth 1)
+if [[ -n $written ]]; then
+  echo "FAIL: tagskop wrote settings: $written"
+  exit 1
+fi
+echo "PASS: Beenden ended tagskop with status 0"
