@@ -5,7 +5,7 @@
 namespace tagskop::differential {
 namespace {
 
-constexpr std::array<RuleText, 16> kRules = {{
+constexpr std::array<RuleText, 17> kRules = {{
     {Rule::SixteenDirectories, "16 directories",
      "At most 16 directories are read per file, whatever the chain holds; tiffdump follows the whole chain."},
     {Rule::BigTiffReadAsClassic, "BigTIFF read as classic",
@@ -39,6 +39,10 @@ constexpr std::array<RuleText, 16> kRules = {{
     {Rule::CutDirectoryFilled, "cut directory filled",
      "A directory cut off by the end of the file lists all the entries its count announces, the missing bytes read "
      "as zeros, and the next offset from there; tiffdump lists the entries it could read and ends the chain."},
+    {Rule::DirectoryPastEnd, "directory read wherever it points",
+     "A directory is read whatever lies at its offset: the first one always, also at offset 0, a later one when its "
+     "offset is below the file size; the bytes the file lacks read as zeros. tiffdump lists nothing for a first "
+     "offset of 0 or a directory whose entry count it cannot read (\"Error while reading directory count\")."},
     {Rule::EntriesBeyondBlock, "341 entries",
      "The directory block holds 341 entries: a directory of more shows its count and lists the first 341."},
     {Rule::ValueAreaPastEnd, "value area past the end",

@@ -21,6 +21,7 @@ enum class Rule {
     EmptyDirectoryFollowed,
     LoopFollowed,
     CutDirectoryFilled,
+    DirectoryPastEnd,
     EntriesBeyondBlock,
     ValueAreaPastEnd,
     ZeroDenominatorEndsAnalysis,

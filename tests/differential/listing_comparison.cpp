@@ -142,6 +142,8 @@ private:
     std::optional<Rule> WhyTheyStopped() const
     {
         const std::size_t listed = theirs_.directories.size();
+        if (theirs_.countUnreadable || (listed == 0 && ours_.firstOffset == 0))
+            return Rule::DirectoryPastEnd;
         if (theirs_.cycleDetected)
             return Rule::LoopFollowed;
         if (theirs_.emptyDirectoryRefused && ours_.directories[listed].entryCount == 0)

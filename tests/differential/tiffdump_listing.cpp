@@ -85,6 +85,8 @@ void ReadComplaints(std::string_view err, ReferenceListing& listing)
             listing.cycleDetected = true;
         if (line.find("No space for TIFF directory") != std::string_view::npos)
             listing.emptyDirectoryRefused = true;
+        if (line.find("Error while reading directory count") != std::string_view::npos)
+            listing.countUnreadable = true;
         if (const std::size_t at = line.find("Could only read "); at != std::string_view::npos) {
             std::string_view rest = line.substr(at + 16);
             const std::size_t of = rest.find(" of ");

@@ -32,6 +32,7 @@ struct ReferenceListing {
     std::vector<ReferenceDirectory> directories;
     bool cycleDetected = false;
     bool emptyDirectoryRefused = false;
+    bool countUnreadable = false; // a directory's entry count lies past the end of the file
     // Entries announced by a directory that ends before the file does, keyed
     // by the directory's offset.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> cutDirectories;
