@@ -153,12 +153,17 @@ void TForm1::FormCreate()
 void TForm1::Open1Click()
 {
     OpenDialog1->setNameFilter(kOpenFilter);
+    // Left to itself the dialog may show the last name without its folder, in
+    // another folder: it opens in the folder of the name last confirmed.
+    if (!lastChosen_.isEmpty())
+        OpenDialog1->selectFile(lastChosen_);
     if (OpenDialog1->exec() != QDialog::Accepted)
         return;
     const QStringList chosen = OpenDialog1->selectedFiles();
     if (chosen.isEmpty())
         return;
-    RunCommand(this, [&] { AnalyseFile(chosen.front()); });
+    lastChosen_ = chosen.front();
+    RunCommand(this, [&] { AnalyseFile(lastChosen_); });
 }
 
 void TForm1::Close1Click()

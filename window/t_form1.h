@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QString>
 #include <QUrl>
 
 class QAction;
@@ -67,6 +68,8 @@ private:
 
     AnalysisTableModel* tableModel_ = nullptr;
     AnalysisState state_;
+    // The full path last confirmed in the open dialog.
+    QString lastChosen_;
 };
 
 } // namespace tagskop

@@ -156,9 +156,10 @@ private slots:
             Choose(dialog, chosen);
         });
         form.Open1Click();
+        // The dialog shows the full path, or the name once its folder is read.
         QString second;
         WhenModalShows([&](QWidget& dialog) {
-            second = NameBox(dialog).text();
+            second = qobject_cast<QFileDialog*>(&dialog)->directory().absoluteFilePath(NameBox(dialog).text());
             Cancel(dialog);
         });
         form.Open1Click();
