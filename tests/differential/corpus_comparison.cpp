@@ -81,8 +81,8 @@ std::string RuleSummary(const CorpusResult& result)
             files += here > 0 ? 1 : 0;
         }
         if (differences > 0)
-            summary += std::string(rule.name) + ": " + DecimalText(static_cast<std::int64_t>(differences)) + " in "
-                     + DecimalText(static_cast<std::int64_t>(files)) + " files\n";
+            summary += std::string(rule.name) + ": " + DecimalText(differences) + " in "
+                     + DecimalText(files) + " files\n";
     }
     return summary;
 }

@@ -45,8 +45,8 @@ void ExpectAgreement(const CorpusResult& result, std::size_t fileCount)
         }
     }
     if (faults > kFaultsShown)
-        ADD_FAILURE() << DecimalText(static_cast<std::int64_t>(faults)) << " faults in all";
-    std::cout << "Compared " << DecimalText(static_cast<std::int64_t>(result.files.size()))
+        ADD_FAILURE() << DecimalText(faults) << " faults in all";
+    std::cout << "Compared " << DecimalText(result.files.size())
               << " files; differences by rule:\n" << RuleSummary(result);
 }
 

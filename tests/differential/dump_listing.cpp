@@ -45,20 +45,10 @@ bool ReadTypeAndCount(std::string_view text, OurEntry& entry)
 
 bool ReadFact(std::string_view label, std::string_view value, OurListing& listing)
 {
-    if (label == "Status") {
+    if (label == "Status")
         listing.status = value;
-    } else if (label == "Größe") {
-        if (!value.empty()) {
-            if (!value.ends_with(" Bytes"))
-                return false;
-            listing.fileSize = ParseNumber<std::uint64_t>(value.substr(0, value.size() - 6));
-            if (!listing.fileSize)
-                return false;
-        }
-    } else if (label != "Pfad" && label != "Datei" && label != "Flags" && label != "Datum") {
-        return false;
-    }
-    return true;
+    return label == "Status" || label == "Pfad" || label == "Datei" || label == "Größe" || label == "Flags"
+        || label == "Datum";
 }
 
 bool ReadRow(std::string_view section, std::string_view field, std::string_view value, OurListing& listing)

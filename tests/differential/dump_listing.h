@@ -30,7 +30,6 @@ struct OurDirectory {
 
 // One file's block of tagskop-dump output, and its error line.
 struct OurListing {
-    std::optional<std::uint64_t> fileSize; // "Größe\tN Bytes"
     bool headerValid = false;              // a "Hdr I" or "Hdr M" row
     bool bigEndian = false;
     std::uint32_t firstOffset = 0;

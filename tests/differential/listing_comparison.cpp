@@ -56,7 +56,7 @@ private:
             Fault({0, 0, 0, "byte order", ours_.bigEndian ? "MM" : "II", theirs_.bigEndian ? "MM" : "II"});
         if (!theirs_.directories.empty() && ours_.firstOffset != theirs_.directories[0].offset)
             Fault({1, 0, 0, "first directory offset", DecimalText(ours_.firstOffset),
-                   DecimalText(static_cast<std::int64_t>(theirs_.directories[0].offset))});
+                   DecimalText(theirs_.directories[0].offset)});
         return true;
     }
 
@@ -78,10 +78,10 @@ private:
         const std::optional<std::uint32_t> announced = AnnouncedEntries(theirs.offset);
         const std::size_t theirCount = announced ? *announced : theirs.entries.size();
         if (ours.entryCount != theirCount)
-            Fault({number, 0, 0, "entry count", DecimalText(ours.entryCount), DecimalText(static_cast<std::int64_t>(theirCount))});
+            Fault({number, 0, 0, "entry count", DecimalText(ours.entryCount), DecimalText(theirCount)});
         if (ours.entryCount > kBlockEntries)
-            Explain(Rule::EntriesBeyondBlock, {number, 0, 0, "entries listed", DecimalText(static_cast<std::int64_t>(ours.entries.size())),
-                                               DecimalText(static_cast<std::int64_t>(theirs.entries.size()))});
+            Explain(Rule::EntriesBeyondBlock, {number, 0, 0, "entries listed", DecimalText(ours.entries.size()),
+                                               DecimalText(theirs.entries.size())});
 
         const std::size_t both = std::min(ours.entries.size(), theirs.entries.size());
         for (std::size_t i = 0; i < both && !ended_; ++i)
@@ -89,16 +89,16 @@ private:
         if (ended_)
             return;
         if (announced) {
-            Explain(Rule::CutDirectoryFilled, {number, 0, 0, "entries listed", DecimalText(static_cast<std::int64_t>(ours.entries.size())),
-                                               DecimalText(static_cast<std::int64_t>(theirs.entries.size()))});
+            Explain(Rule::CutDirectoryFilled, {number, 0, 0, "entries listed", DecimalText(ours.entries.size()),
+                                               DecimalText(theirs.entries.size())});
             return;
         }
         if (ours.entries.size() != std::min<std::size_t>(theirs.entries.size(), kBlockEntries))
-            Fault({number, 0, 0, "entries listed", DecimalText(static_cast<std::int64_t>(ours.entries.size())),
-                   DecimalText(static_cast<std::int64_t>(theirs.entries.size()))});
+            Fault({number, 0, 0, "entries listed", DecimalText(ours.entries.size()),
+                   DecimalText(theirs.entries.size())});
         const std::string ourNext = ours.next ? DecimalText(*ours.next) : "none";
         if (!ours.next || *ours.next != theirs.next)
-            Fault({number, 0, 0, "next-directory offset", ourNext, DecimalText(static_cast<std::int64_t>(theirs.next))});
+            Fault({number, 0, 0, "next-directory offset", ourNext, DecimalText(theirs.next)});
     }
 
     void CompareEntry(std::size_t directory, std::size_t entry, const OurEntry& ours, const ReferenceEntry& theirs)
@@ -113,10 +113,10 @@ private:
         if (ours.type != theirs.type)
             field("type", ours.type, theirs.type);
         if (static_cast<std::uint32_t>(ours.count) != theirs.count)
-            field("count", ours.count, static_cast<std::int64_t>(theirs.count));
+            field("count", ours.count, theirs.count);
         else if (ours.count < 0)
             Explain(Rule::CountShownSigned, {directory, entry, theirs.tag, "count", DecimalText(ours.count),
-                                             DecimalText(static_cast<std::int64_t>(theirs.count))});
+                                             DecimalText(theirs.count)});
         if (ours.type != theirs.type)
             return;
 
@@ -158,7 +158,7 @@ private:
         const std::size_t ours = ours_.directories.size(), theirs = theirs_.directories.size();
         if (ours == theirs)
             return;
-        Difference difference {0, 0, 0, "directories", DecimalText(static_cast<std::int64_t>(ours)), DecimalText(static_cast<std::int64_t>(theirs))};
+        Difference difference {0, 0, 0, "directories", DecimalText(ours), DecimalText(theirs)};
         if (ours == kMaxDirectories && theirs > kMaxDirectories)
             Explain(Rule::SixteenDirectories, std::move(difference));
         else if (const auto rule = ours > theirs ? WhyTheyStopped() : std::nullopt)
@@ -177,7 +177,7 @@ private:
             for (const OurEntry& entry : directory.entries)
                 if (entry.tag == kStripOffsets || entry.tag == kTileOffsets)
                     blocks += static_cast<std::uint32_t>(entry.count);
-        const std::string expected = DecimalText(static_cast<std::int64_t>(ours_.directories.size())) + " Directories ("
+        const std::string expected = DecimalText(ours_.directories.size()) + " Directories ("
                                    + DecimalText(static_cast<std::int32_t>(blocks)) + " Daten-Blöcke)";
         if (ours_.status != expected)
             Fault({0, 0, 0, "status line", ours_.status, expected});
@@ -200,9 +200,9 @@ std::string DescribeDifference(std::string_view file, const Difference& differen
 {
     std::string text(file);
     if (difference.directory > 0)
-        text += ": directory " + DecimalText(static_cast<std::int64_t>(difference.directory));
+        text += ": directory " + DecimalText(difference.directory);
     if (difference.entry > 0)
-        text += ", entry " + DecimalText(static_cast<std::int64_t>(difference.entry)) + " (tag " + HexText(difference.tag, 4) + ")";
+        text += ", entry " + DecimalText(difference.entry) + " (tag " + HexText(difference.tag, 4) + ")";
     return text + ": " + difference.what + ": Tagskop \"" + difference.ours + "\", tiffdump \"" + difference.theirs + "\"";
 }
 

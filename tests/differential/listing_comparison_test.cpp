@@ -153,7 +153,6 @@ TEST(TiffdumpListing, ReadsNamesWithSpacesUnknownNumbersAndEscapedTexts)
     EXPECT_EQ(directory.entries[2].tag, 65000);
     EXPECT_EQ(directory.entries[2].type, 20);
     EXPECT_EQ(directory.entries[3].count, 9u);
-    EXPECT_TRUE(directory.entries[3].cut);
     EXPECT_EQ(AsciiBytes(directory.entries[3].values), std::string("a>b<\t\xE9\0x", 8));
     ASSERT_EQ(listing->cutDirectories.size(), 1u);
     EXPECT_EQ(listing->cutDirectories[0], std::make_pair(std::uint64_t {4294967295u}, std::uint32_t {9}));

@@ -68,10 +68,8 @@ std::optional<ReferenceEntry> EntryLine(std::string_view line)
     entry.type = *type;
     entry.count = *count;
     std::string_view values = line.substr(open + 1, line.size() - open - 2);
-    if (values.ends_with(" ...")) {
-        entry.cut = true;
+    if (values.ends_with(" ..."))
         values.remove_suffix(4);
-    }
     entry.values = values;
     return entry;
 }

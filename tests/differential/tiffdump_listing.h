@@ -13,8 +13,7 @@ struct ReferenceEntry {
     std::uint16_t tag = 0;
     std::uint16_t type = 0;
     std::uint64_t count = 0;
-    std::string values; // as printed between < and >, without a trailing " ..."
-    bool cut = false;   // tiffdump printed only the first values (" ...")
+    std::string values; // as printed between < and >, without the " ..." of a list cut short
 };
 
 struct ReferenceDirectory {
