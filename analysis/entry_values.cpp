@@ -59,21 +59,31 @@ ValueBytes FieldInFileOrder(const TTiffEntry& entry, bool bigEndian)
     return values;
 }
 
+// Where the value area lies. A big-endian directory reverses the field of a
+// SHORT or ASCII entry only for counts from 2 up; a count that reads as
+// negative stands for a huge unsigned one, whose field is an offset too.
+std::uint64_t AreaOffset(const TTiffEntry& entry, bool bigEndian)
+{
+    const bool leftAsRead = entry.count < 0 && (entry.type == kShort || entry.type == kAscii);
+    return bigEndian && leftAsRead ? Swap32(entry.ValueLong()) : entry.ValueLong();
+}
+
 // One read of the value area: count values, at most the buffer's 100 bytes.
 // The count is taken unsigned, so a huge one reads the first values.
-ValueBytes ReadValueArea(ByteSource& file, const TTiffEntry& entry)
+ValueBytes ReadValueArea(ByteSource& file, const TTiffEntry& entry, bool bigEndian)
 {
     ValueBytes values;
     const std::uint64_t wanted = std::uint64_t {static_cast<std::uint32_t>(entry.count)} * AreaValueSize(entry.type);
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, kValueBufferSize));
     if (length > 0)
-        values.delivered = std::min(file.ReadAt(entry.ValueLong(), std::span(values.bytes).first(length)), length);
+        values.delivered =
+            std::min(file.ReadAt(AreaOffset(entry, bigEndian), std::span(values.bytes).first(length)), length);
     return values;
 }
 
 ValueBytes EntryValueBytes(ByteSource& file, const TTiffEntry& entry, bool bigEndian)
 {
-    return ValuesInField(entry) ? FieldInFileOrder(entry, bigEndian) : ReadValueArea(file, entry);
+    return ValuesInField(entry) ? FieldInFileOrder(entry, bigEndian) : ReadValueArea(file, entry, bigEndian);
 }
 
 std::uint16_t Load16(const ValueBytes& values, std::size_t at, bool bigEndian)

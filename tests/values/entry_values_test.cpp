@@ -156,6 +156,11 @@ std::vector<ValueCase> ValueCases()
         {"LongCountOverflowsByteLength", kLong, 0x40000000, Where::Area, {7, 8}, 2, "7 / 8", {{1, 7}, {2, 8}, {3, -1}}},
         {"LongCountAllOnes", kLong, 0xFFFFFFFF, Where::Area, {7, 8}, 2, "7 / 8", {{1, 7}, {3, -1}}},
         {"LongCountZero", kLong, 0, Where::Area, {7}, 1, "", {{1, -1}}},
+        // Counts that read as negative leave a big-endian field as read; it is
+        // an offset all the same.
+        {"ShortCountAllOnes", kShort, 0xFFFFFFFF, Where::Area, {77, 88}, 1, "77", {{1, 77}, {2, 88}}},
+        {"ShortCountTopBit", kShort, 0x80000000, Where::Area, {5}, 1, "5", {{1, 5}}},
+        {"AsciiCountAllOnes", kAscii, 0xFFFFFFFF, Where::Area, Text(std::string_view("MX\0", 3)), 1, "MX", {{1, -1}}},
         {"AsciiArea", kAscii, 6, Where::Area, Text(std::string_view("Hello\0", 6)), 1, "Hello", {{1, -1}}},
         {"AsciiStopsAtZero", kAscii, 8, Where::Area, Text(std::string_view("Hi\0there", 8)), 1, "Hi", {{1, -1}}},
         {"AsciiCappedAt100", kAscii, 150, Where::Area, Text(letters150), 1, letters150.substr(0, 100), {{1, -1}}},
