@@ -13,7 +13,8 @@ constexpr const char* kUsage =
     "Prints the file facts, the analysis table and the status line of each TIFF FILE,\n"
     "one tab-separated row per line.\n"
     "Exit status: 0 when every FILE was walked to its status line, 1 when any could not\n"
-    "be opened, had no TIFF header or ended with an error, 2 for a usage error.\n";
+    "be opened, had no TIFF header or ended with an error, or the output could not be\n"
+    "written; 2 for a usage error.\n";
 
 } // namespace
 
@@ -48,5 +49,9 @@ int main(int argc, char** argv)
         allWalked = tagskop::DumpFile(argv[i], std::cout, std::cerr) && allWalked;
     }
     std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "tagskop-dump: cannot write the output\n";
+        return 1;
+    }
     return allWalked ? 0 : 1;
 }

@@ -36,35 +36,22 @@ std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path)
     int fd = OpenRegular(path, size);
     if (fd >= 0) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return ReadOnlyFile(fd, size, true);
+            return ReadOnlyFile(fd, size);
         ::close(fd);
     }
     fd = OpenRegular(path, size);
     if (fd >= 0)
-        return ReadOnlyFile(fd, size, false);
+        return ReadOnlyFile(fd, size);
     return std::nullopt;
 }
 
-ReadOnlyFile::ReadOnlyFile(int descriptor, std::int64_t size, bool exclusive)
-    : descriptor_(descriptor), size_(size), exclusive_(exclusive)
+ReadOnlyFile::ReadOnlyFile(int descriptor, std::int64_t size) : descriptor_(descriptor), size_(size)
 {
 }
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), size_(other.size_), exclusive_(other.exclusive_)
+    : descriptor_(std::exchange(other.descriptor_, -1)), size_(other.size_)
 {
-}
-
-ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept
-{
-    if (this != &other) {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-        descriptor_ = std::exchange(other.descriptor_, -1);
-        size_ = other.size_;
-        exclusive_ = other.exclusive_;
-    }
-    return *this;
 }
 
 ReadOnlyFile::~ReadOnlyFile()

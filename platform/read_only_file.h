@@ -19,7 +19,7 @@ public:
     static std::optional<ReadOnlyFile> Open(const std::string& path);
 
     ReadOnlyFile(ReadOnlyFile&& other) noexcept;
-    ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile& operator=(ReadOnlyFile&& other) = delete;
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
     ~ReadOnlyFile() override;
@@ -27,15 +27,12 @@ public:
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override;
 
     std::int64_t Size() const { return size_; }
-    // True when the first open, the one that shares with nobody, succeeded.
-    bool Exclusive() const { return exclusive_; }
 
 private:
-    ReadOnlyFile(int descriptor, std::int64_t size, bool exclusive);
+    ReadOnlyFile(int descriptor, std::int64_t size);
 
     int descriptor_ = -1;
     std::int64_t size_ = 0;
-    bool exclusive_ = false;
 };
 
 } // namespace tagskop

@@ -32,7 +32,10 @@ IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, Analy
         throw AnalysisError(kDateError);
     facts.ShowDate(DateTimeText(*written));
 
-    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path);
+    // Opening a FIFO or a device can by itself affect others (a writer
+    // waiting on the FIFO, a device armed on open), so only what the query
+    // found a regular file is opened; the open checks again against a swap.
+    std::optional<ReadOnlyFile> file = S_ISREG(status->st_mode) ? ReadOnlyFile::Open(path) : std::nullopt;
     if (!file) {
         table.SetStatusLine(kNotOpenedText);
         return IntakeResult::NotOpened;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,7 +92,7 @@ TEST_P(FlagsTest, ShowsTheFileKind)
 INSTANTIATE_TEST_SUITE_P(Files, FlagsTest,
     ::testing::Values(FlagsCase {"Ordinary", "a.tif", 0644, "---A----"},
                       FlagsCase {"ReadOnly", "b.tif", 0444, "---A---R"},
-                      FlagsCase {"OwnerWritableOnly", "c.tif", 0200, "---A----"},
+                      FlagsCase {"GroupWritableOnly", "c.tif", 0460, "---A----"},
                       FlagsCase {"Hidden", ".d.tif", 0644, "---A--H-"},
                       FlagsCase {"HiddenReadOnly", ".tif", 0400, "---A--HR"}),
     [](const auto& c) { return c.param.name; });
@@ -104,6 +105,24 @@ TEST_F(AnalyseFileTest, FifoShowsItsFactsAndIsNotOpened)
     EXPECT_EQ(facts.flags, "-----S--");
     EXPECT_FALSE(facts.date.empty());
     EXPECT_EQ(table.StatusLine(), "File could not opened");
+}
+
+// A writer waiting for a reader of the FIFO would be let go by an open.
+TEST_F(AnalyseFileTest, FifoIsNeverOpened)
+{
+    const std::string path = dir.Path() + "/waiting.tif";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::open(path.c_str(), O_WRONLY);
+        ::_exit(0);
+    }
+    EXPECT_EQ(Analyse(path), IntakeResult::NotOpened);
+    ::usleep(200 * 1000);
+    EXPECT_EQ(::waitpid(writer, nullptr, WNOHANG), 0) << "the FIFO was opened";
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
 }
 
 TEST_F(AnalyseFileTest, NotOpenedKeepsTheTableAndSizeOfTheFileBefore)
@@ -234,10 +253,15 @@ TEST_F(AnalyseFileTest, ClosesTheFileOnEveryWayOut)
 {
     const std::string pipe = dir.Path() + "/pipe.tif";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    TiffBuilder zeroDenominator;
+    zeroDenominator.AppendDirectory({zeroDenominator.AtOffset(0x011A, 5, 1, 26)});
+    zeroDenominator.Append32(5);
+    zeroDenominator.Append32(0);
     const std::size_t before = OpenDescriptors();
     Analyse(dir.Write("good.tif", SmallTiff()));
     Analyse(dir.Write("bad.tif", {'G', 'I', 'F', '8'}));
     Analyse(pipe);
+    EXPECT_THROW(Analyse(dir.Write("zero.tif", zeroDenominator.Bytes())), AnalysisError);
     EXPECT_EQ(OpenDescriptors(), before);
 }
 

@@ -33,7 +33,6 @@ TEST(ReadOnlyFile, FirstOpenSharesWithNobodyAndPositionedReadsStopAtTheEnd)
     {
         std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path);
         ASSERT_TRUE(file);
-        EXPECT_TRUE(file->Exclusive());
         EXPECT_EQ(file->Size(), 5);
         EXPECT_FALSE(AnotherProcessCanLock(path));
 

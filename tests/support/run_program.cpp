@@ -2,6 +2,7 @@
 
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -30,10 +31,15 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     const std::string outPath = dir.Path() + "/out";
     const std::string errPath = dir.Path() + "/err";
 
-    std::vector<std::string> env;
+    const auto replaced = [&](std::string_view entry) {
+        const std::string_view name = entry.substr(0, entry.find('=') + 1);
+        return std::any_of(environment.begin(), environment.end(),
+                           [&](const std::string& wanted) { return wanted.starts_with(name); });
+    };
+    std::vector<std::string> env(environment.begin(), environment.end());
     for (char** entry = environ; *entry != nullptr; ++entry)
-        env.emplace_back(*entry);
-    env.insert(env.end(), environment.begin(), environment.end());
+        if (!replaced(*entry))
+            env.emplace_back(*entry);
 
     std::vector<char*> argv {const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)

@@ -11,7 +11,8 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs program with arguments and extra environment entries ("NAME=value"),
+// Runs program with arguments and environment entries ("NAME=value") that
+// replace or add to this process's own,
 // no standard input, and collects what it prints. A program still running
 // after timeoutSeconds is killed (exit code -1).
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
