@@ -25,16 +25,23 @@ constexpr std::size_t kLongestCell = 300;
     std::abort();
 }
 
-// A table that remembers which cells were written since a row came into being.
+// A table that keeps its texts and remembers which cells were written since
+// a row came into being.
 class CheckingTable final : public AnalysisTable {
 public:
-    std::int32_t RowCount() const override { return static_cast<std::int32_t>(written_.size()); }
+    struct Row {
+        std::string cells[3];
+        unsigned char written = 0;
+        bool operator==(const Row&) const = default;
+    };
+
+    std::int32_t RowCount() const override { return static_cast<std::int32_t>(rows_.size()); }
 
     void SetRowCount(std::int32_t rows) override
     {
         if (rows < 1 || rows > 100000)
             Broken("row count out of range");
-        written_.resize(static_cast<std::size_t>(rows), 0);
+        rows_.resize(static_cast<std::size_t>(rows));
     }
 
     void SetCell(int column, std::int32_t row, std::string_view text) override
@@ -43,7 +50,9 @@ public:
             Broken("cell outside the table");
         if (text.size() > kLongestCell)
             Broken("cell longer than the value cap allows");
-        written_[static_cast<std::size_t>(row)] |= static_cast<unsigned char>(1u << column);
+        Row& target = rows_[static_cast<std::size_t>(row)];
+        target.cells[column] = text;
+        target.written |= static_cast<unsigned char>(1u << column);
         if (column == 1 && text == "Anz.Tags")
             ++directoryRows_;
     }
@@ -52,41 +61,63 @@ public:
 
     bool EveryCellWritten() const
     {
-        for (unsigned char cells : written_)
-            if (cells != 0b111)
+        for (const Row& row : rows_)
+            if (row.written != 0b111)
                 return false;
         return true;
     }
     int DirectoryRows() const { return directoryRows_; }
     const std::string& Status() const { return status_; }
+    bool SameAs(const CheckingTable& other) const { return rows_ == other.rows_ && status_ == other.status_; }
 
 private:
-    std::vector<unsigned char> written_ = std::vector<unsigned char>(2, 0b111);
+    std::vector<Row> rows_ = std::vector<Row>(2);
     int directoryRows_ = 0;
     std::string status_;
 };
+
+struct Outcome {
+    CheckingTable table;
+    AnalysisState state;
+    bool walked = false;
+    std::string error;
+};
+
+// One analysis of the bytes, with the directory block holding `stale` bytes
+// from an earlier file.
+Outcome Analyse(std::span<const std::uint8_t> file, std::uint8_t stale)
+{
+    MemorySource source(file);
+    Outcome outcome;
+    outcome.state.dirBlock.bytes.fill(stale);
+    outcome.state.fileSize = static_cast<std::int64_t>(file.size());
+    ReadZeroFilled(source, 0, std::span(outcome.state.dirBlock.bytes).first(8));
+    try {
+        outcome.walked = AnalyseDirectories(source, outcome.table, outcome.state);
+    } catch (const AnalysisError& error) {
+        outcome.error = error.what();
+    }
+    return outcome;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const std::uint8_t> file(data, size);
-    MemorySource source(file);
-    CheckingTable table;
-    AnalysisState state;
-    state.dirBlock.bytes.fill(0xA5); // what an earlier file left behind
-    state.fileSize = static_cast<std::int64_t>(size);
-    ReadZeroFilled(source, 0, std::span(state.dirBlock.bytes).first(8));
+    const Outcome outcome = Analyse(file, 0xA5);
+    const Outcome overZeros = Analyse(file, 0x00);
+    if (!outcome.table.SameAs(overZeros.table) || outcome.error != overZeros.error)
+        Broken("the result depends on bytes an earlier file left in the block");
 
-    bool walked = false;
-    try {
-        walked = AnalyseDirectories(source, table, state);
-    } catch (const AnalysisError& error) {
-        const std::string text = error.what();
-        if (text != "Gleitkommadivision durch Null" && text != "Ungültige Gleitkommaoperation")
+    const CheckingTable& table = outcome.table;
+    if (!outcome.error.empty()) {
+        if (outcome.error != "Gleitkommadivision durch Null" && outcome.error != "Ungültige Gleitkommaoperation")
             Broken("an error other than the zero-denominator errors");
         return 0;
     }
+    const bool walked = outcome.walked;
+    const AnalysisState& state = outcome.state;
     if (table.DirectoryRows() > kMaxDirectories)
         Broken("more than 16 directories");
     if (!walked) {
