@@ -1,21 +1,12 @@
 #include "dir_block.h"
 
+#include "byte_order.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace tagskop {
 namespace {
-
-std::uint16_t Load16(const std::array<std::uint8_t, kDirBlockSize>& b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(b.at(at) | b.at(at + 1) << 8);
-}
-
-std::uint32_t Load32(const std::array<std::uint8_t, kDirBlockSize>& b, std::size_t at)
-{
-    return static_cast<std::uint32_t>(b.at(at)) | static_cast<std::uint32_t>(b.at(at + 1)) << 8
-        | static_cast<std::uint32_t>(b.at(at + 2)) << 16 | static_cast<std::uint32_t>(b.at(at + 3)) << 24;
-}
 
 void Exchange2(std::array<std::uint8_t, kDirBlockSize>& b, std::size_t at)
 {
@@ -37,18 +28,17 @@ bool AlwaysReversed(std::uint16_t type)
 
 std::uint16_t TTiffEntry::ValueShort() const
 {
-    return static_cast<std::uint16_t>(value[0] | value[1] << 8);
+    return Load16(value, 0, false);
 }
 
 std::uint32_t TTiffEntry::ValueLong() const
 {
-    return static_cast<std::uint32_t>(value[0]) | static_cast<std::uint32_t>(value[1]) << 8
-        | static_cast<std::uint32_t>(value[2]) << 16 | static_cast<std::uint32_t>(value[3]) << 24;
+    return Load32(value, 0, false);
 }
 
 std::uint16_t TDirBlock::EntryCount() const
 {
-    return Load16(bytes, 0);
+    return Load16(bytes, 0, false);
 }
 
 std::size_t TDirBlock::EntriesHeld() const
@@ -60,16 +50,16 @@ TTiffEntry TDirBlock::Entry(std::size_t i) const
 {
     const std::size_t at = EntryPosition(i);
     TTiffEntry entry;
-    entry.tag = Load16(bytes, at);
-    entry.type = Load16(bytes, at + 2);
-    entry.count = static_cast<std::int32_t>(Load32(bytes, at + 4));
+    entry.tag = Load16(bytes, at, false);
+    entry.type = Load16(bytes, at + 2, false);
+    entry.count = static_cast<std::int32_t>(Load32(bytes, at + 4, false));
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + 8), 4, entry.value.begin());
     return entry;
 }
 
 std::uint32_t TDirBlock::NextOffset() const
 {
-    return Load32(bytes, EntryPosition(EntriesHeld() + 1));
+    return Load32(bytes, EntryPosition(EntriesHeld() + 1), false);
 }
 
 std::uint32_t Swap32(std::uint32_t value)
@@ -87,8 +77,8 @@ void SwapDirectory(TDirBlock& block)
         Exchange2(b, at);
         Exchange2(b, at + 2);
         Reverse4(b, at + 4);
-        const std::uint16_t type = Load16(b, at + 2);
-        const auto count = static_cast<std::int32_t>(Load32(b, at + 4));
+        const std::uint16_t type = Load16(b, at + 2, false);
+        const auto count = static_cast<std::int32_t>(Load32(b, at + 4, false));
         if (count > 1 || AlwaysReversed(type))
             Reverse4(b, at + 8);
         else if (count == 1 && (type == kShort || type == kSShort))

@@ -1,5 +1,6 @@
 #include "directory_walk.h"
 
+#include "byte_order.h"
 #include "number_text.h"
 #include "tiff_header.h"
 
@@ -75,7 +76,7 @@ void DirectoryWalk::ReadDirectory(std::uint64_t offset)
     const std::span<std::uint8_t> block(bytes);
     ReadZeroFilled(file_, offset, block.first(kFirstReadSize));
 
-    const std::size_t count = bigEndian_ ? (bytes[0] << 8 | bytes[1]) : (bytes[0] | bytes[1] << 8);
+    const std::size_t count = Load16(bytes, 0, bigEndian_);
     const std::size_t held = std::min(count, kMaxBlockEntries);
     const std::size_t heldEnd = TDirBlock::EntryPosition(held + 1);
     if (count > kMaxBlockEntries) {

@@ -1,5 +1,6 @@
 #include "directory_walk.h"
 
+#include "byte_order.h"
 #include "cp1252.h"
 #include "number_text.h"
 #include "quotient_text.h"
@@ -86,20 +87,6 @@ ValueBytes EntryValueBytes(ByteSource& file, const TTiffEntry& entry, bool bigEn
     return ValuesInField(entry) ? FieldInFileOrder(entry, bigEndian) : ReadValueArea(file, entry, bigEndian);
 }
 
-std::uint16_t Load16(const ValueBytes& values, std::size_t at, bool bigEndian)
-{
-    const std::uint8_t first = values.bytes.at(at), second = values.bytes.at(at + 1);
-    return static_cast<std::uint16_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
-}
-
-std::uint32_t Load32(const ValueBytes& values, std::size_t at, bool bigEndian)
-{
-    std::uint32_t little = 0;
-    for (std::size_t i = 4; i > 0; --i)
-        little = little << 8 | values.bytes.at(at + i - 1);
-    return bigEndian ? Swap32(little) : little;
-}
-
 std::string AsciiText(const ValueBytes& values)
 {
     std::string text;
@@ -112,11 +99,11 @@ std::string NumberText(const ValueBytes& values, std::uint16_t type, std::size_t
 {
     switch (type) {
     case kShort:
-        return DecimalText(Load16(values, at, bigEndian));
+        return DecimalText(Load16(values.bytes, at, bigEndian));
     case kLong:
-        return DecimalText(Load32(values, at, bigEndian));
+        return DecimalText(Load32(values.bytes, at, bigEndian));
     default:
-        return QuotientText(Load32(values, at, bigEndian), Load32(values, at + 4, bigEndian), DecimalSeparator());
+        return QuotientText(Load32(values.bytes, at, bigEndian), Load32(values.bytes, at + 4, bigEndian), DecimalSeparator());
     }
 }
 
@@ -139,7 +126,7 @@ std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxS
     }
     if (entry.type == kShort && entry.count == 2 && maxShown == 2) {
         const ValueBytes pair = FieldInFileOrder(entry, bigEndian_);
-        return DecimalText(Load16(pair, 0, bigEndian_)) + separator + DecimalText(Load16(pair, 2, bigEndian_));
+        return DecimalText(Load16(pair.bytes, 0, bigEndian_)) + separator + DecimalText(Load16(pair.bytes, 2, bigEndian_));
     }
 
     const std::size_t size = AreaValueSize(entry.type);
@@ -189,8 +176,8 @@ std::int32_t DirectoryWalk::ReadFirstValue(std::size_t entryIndex, std::int32_t 
         return -1;
     const auto start = static_cast<std::size_t>(at);
     if (entry.type == kShort)
-        return Load16(values, start, bigEndian_);
-    return static_cast<std::int32_t>(Load32(values, start, bigEndian_));
+        return Load16(values.bytes, start, bigEndian_);
+    return static_cast<std::int32_t>(Load32(values.bytes, start, bigEndian_));
 }
 
 } // namespace tagskop

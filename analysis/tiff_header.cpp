@@ -1,5 +1,7 @@
 #include "tiff_header.h"
 
+#include "byte_order.h"
+
 namespace tagskop {
 
 bool HeaderIsValid(const TDirBlock& block)
@@ -15,10 +17,7 @@ bool HeaderIsBigEndian(const TDirBlock& block)
 
 std::uint32_t FirstDirectoryOffset(const TDirBlock& block)
 {
-    const auto& b = block.bytes;
-    const std::uint32_t littleEndian = static_cast<std::uint32_t>(b[4]) | static_cast<std::uint32_t>(b[5]) << 8
-        | static_cast<std::uint32_t>(b[6]) << 16 | static_cast<std::uint32_t>(b[7]) << 24;
-    return HeaderIsBigEndian(block) ? Swap32(littleEndian) : littleEndian;
+    return Load32(block.bytes, 4, HeaderIsBigEndian(block));
 }
 
 } // namespace tagskop
