@@ -4,23 +4,13 @@
 #include "analysis_error.h"
 #include "error_box_text.h"
 #include "escape_text.h"
-#include "file_facts_display.h"
+#include "file_facts.h"
 #include "memory_table.h"
 
 #include <ostream>
 
 namespace tagskop {
 namespace {
-
-struct DumpFacts final : FileFactsDisplay {
-    std::string folder, name, flags, date, size;
-
-    void ShowFolder(std::string_view text) override { folder = text; }
-    void ShowName(std::string_view text) override { name = text; }
-    void ShowFlags(std::string_view text) override { flags = text; }
-    void ShowDate(std::string_view text) override { date = text; }
-    void ShowSize(std::string_view text) override { size = text; }
-};
 
 void AppendLine(std::string& text, std::string_view label, std::string_view value)
 {
@@ -31,7 +21,7 @@ void AppendLine(std::string& text, std::string_view label, std::string_view valu
 }
 
 // The whole block is made first and written at once.
-void Print(std::ostream& out, const DumpFacts& facts, const MemoryTable& table)
+void Print(std::ostream& out, const FileFacts& facts, const MemoryTable& table)
 {
     std::string text;
     AppendLine(text, "Pfad", facts.folder);
@@ -55,7 +45,7 @@ void Print(std::ostream& out, const DumpFacts& facts, const MemoryTable& table)
 
 bool DumpFile(const std::string& path, std::ostream& out, std::ostream& err)
 {
-    DumpFacts facts;
+    FileFacts facts;
     MemoryTable table;
     AnalysisState state;
     try {

@@ -1,6 +1,7 @@
 #include "analyse_file.h"
 
 #include "analysis_error.h"
+#include "file_facts.h"
 #include "memory_table.h"
 #include "temp_dir.h"
 #include "tiff_builder.h"
@@ -20,16 +21,6 @@ namespace {
 
 using testing::TempDir;
 using testing::TiffBuilder;
-
-struct RecordedFacts final : FileFactsDisplay {
-    std::string folder, name, flags, date, size;
-
-    void ShowFolder(std::string_view text) override { folder = text; }
-    void ShowName(std::string_view text) override { name = text; }
-    void ShowFlags(std::string_view text) override { flags = text; }
-    void ShowDate(std::string_view text) override { date = text; }
-    void ShowSize(std::string_view text) override { size = text; }
-};
 
 std::vector<std::uint8_t> SmallTiff()
 {
@@ -51,7 +42,7 @@ protected:
     IntakeResult Analyse(const std::string& path) { return AnalyseFile(path, facts, table, state); }
 
     TempDir dir;
-    RecordedFacts facts;
+    FileFacts facts;
     MemoryTable table;
     AnalysisState state;
 };
