@@ -24,6 +24,7 @@ void AppendLine(std::string& text, std::string_view label, std::string_view valu
 void Print(std::ostream& out, const FileFacts& facts, const MemoryTable& table)
 {
     std::string text;
+    text.reserve(256 + table.Rows().size() * 48);
     AppendLine(text, "Pfad", facts.folder);
     AppendLine(text, "Datei", facts.name);
     AppendLine(text, "Größe", facts.size);
