@@ -47,7 +47,7 @@ TEST_P(RealFiles, EveryFileIsAnalysedWithoutCrashHangOrReport)
     const std::vector<fs::path> files = FilesIn(folder);
     ASSERT_FALSE(files.empty());
     for (const fs::path& file : files) {
-        const testing::ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {file.string()}, {"LC_ALL=C", "TZ=UTC"}, 20);
+        const testing::ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {file.string()}, {"LC_ALL=C", "TZ=UTC"}, 10);
         EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << file << ": exit " << run.exitCode << "\n" << run.err;
         EXPECT_TRUE(OnlyAnalysisErrors(run.err)) << file << ":\n" << run.err;
         EXPECT_NE(run.out.find("\nStatus\t"), std::string::npos) << file;
