@@ -127,6 +127,11 @@ struct StopCase {
     std::uint32_t next; // a value, or 0xFFFFFFFF for "the file size"
 };
 
+void PrintTo(const StopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class NextOffsetNotFollowed : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(NextOffsetNotFollowed, IsShownAndEndsTheChain)

@@ -23,6 +23,11 @@ struct HeaderCase {
     std::uint32_t firstOffset;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class HeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderTest, MarkAndFirstOffset)

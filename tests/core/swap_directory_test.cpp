@@ -25,6 +25,11 @@ struct EntryCase {
     Bytes expect; // value field after the conversion
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SwapEntryTest : public ::testing::TestWithParam<EntryCase> {};
 
 // One big-endian directory with the case's entry, followed by a second entry

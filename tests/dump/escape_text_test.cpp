@@ -11,6 +11,11 @@ struct EscapeCase {
     std::string escaped;
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class EscapeTextTest : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(EscapeTextTest, KeepsOneRowOnOneLineOfUtf8)

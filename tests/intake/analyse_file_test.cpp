@@ -69,6 +69,11 @@ struct FlagsCase {
     std::string flags;
 };
 
+void PrintTo(const FlagsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FlagsTest : public AnalyseFileTest, public ::testing::WithParamInterface<FlagsCase> {};
 
 TEST_P(FlagsTest, ShowsTheFileKind)
@@ -135,6 +140,11 @@ struct DateErrorCase {
     std::string name;
     bool makeFolder;
 };
+
+void PrintTo(const DateErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DateErrorTest : public AnalyseFileTest, public ::testing::WithParamInterface<DateErrorCase> {};
 

@@ -39,6 +39,11 @@ struct DateCase {
     std::string text;
 };
 
+void PrintTo(const DateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DateTextTest : public RegionalSettings, public ::testing::WithParamInterface<DateCase> {};
 
 TEST_P(DateTextTest, FollowsZoneAndRegionalSettings)
