@@ -34,7 +34,6 @@ AnalysisGrid::AnalysisGrid(AnalysisTableModel& model, const DesignScale& scale, 
     setShowGrid(true);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
-    setCornerButtonEnabled(false);
 
     const int rowHeight = scale(kRowHeight);
     QHeaderView* rows = verticalHeader();

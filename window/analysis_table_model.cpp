@@ -1,17 +1,10 @@
 #include "analysis_table_model.h"
 
+#include "qt_text.h"
+
 #include <algorithm>
 
 namespace tagskop {
-namespace {
-
-QString Utf8Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
-
 AnalysisTableModel::AnalysisTableModel(QObject* parent) : QAbstractTableModel(parent)
 {
 }

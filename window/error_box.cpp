@@ -2,6 +2,7 @@
 
 #include "application_title.h"
 #include "error_box_text.h"
+#include "qt_text.h"
 
 #include <QMessageBox>
 
@@ -12,8 +13,8 @@ namespace tagskop {
 void ShowErrorBox(QWidget* parent, std::string_view errorText)
 {
     const std::string text = ErrorBoxText(errorText);
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), Utf8Text(text), QMessageBox::Ok,
+                    parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -1,6 +1,7 @@
 #include "label_facts.h"
 
 #include "fitted_label.h"
+#include "qt_text.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -13,11 +14,6 @@ namespace {
 QString PathText(std::string_view bytes)
 {
     return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-QString Utf8Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace

@@ -16,10 +16,12 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRect>
+#include <QTimer>
 
 #include <array>
 
@@ -97,6 +99,16 @@ bool AcceptAsCopy(QDropEvent& event)
     return true;
 }
 
+// The bytes of a dropped file's path: a name that is not UTF-8 still names
+// its file, where decoding it to text first would lose bytes.
+QByteArray LocalPathBytes(const QUrl& url)
+{
+    QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!url.host().isEmpty())
+        path.prepend("//" + url.host(QUrl::FullyEncoded).toLatin1());
+    return path;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
@@ -157,12 +169,13 @@ void TForm1::Open1Click()
     // another folder: it opens in the folder of the name last confirmed.
     if (!lastChosen_.isEmpty())
         OpenDialog1->selectFile(lastChosen_);
+    // The name box holds the full path last confirmed, empty the first time,
+    // never what was typed into a cancelled dialog.
+    if (auto* nameBox = OpenDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        nameBox->setText(lastChosen_);
     if (OpenDialog1->exec() != QDialog::Accepted)
         return;
-    const QStringList chosen = OpenDialog1->selectedFiles();
-    if (chosen.isEmpty())
-        return;
-    lastChosen_ = chosen.front();
+    lastChosen_ = OpenDialog1->selectedFiles().value(0);
     RunCommand(this, [&] { AnalyseFile(lastChosen_); });
 }
 
@@ -177,17 +190,33 @@ void TForm1::WMDropFiles(const QList<QUrl>& urls)
         for (const QUrl& url : urls) {
             if (!url.isLocalFile())
                 continue;
-            const QString path = url.toLocalFile();
-            if (PassesExtensionTest(path))
-                AnalyseFile(path);
+            const QByteArray path = LocalPathBytes(url);
+            if (PassesExtensionTest(QFile::decodeName(path)))
+                AnalysePath(path);
         }
     });
 }
 
 void TForm1::AnalyseFile(const QString& path)
 {
+    AnalysePath(QFile::encodeName(path));
+}
+
+void TForm1::AnalysePath(const QByteArray& path)
+{
     LabelFacts facts(*Label2, *Label4, *Label8, *Label10, *Label6);
-    tagskop::AnalyseFile(QFile::encodeName(path).toStdString(), facts, *tableModel_, state_);
+    tagskop::AnalyseFile(path.toStdString(), facts, *tableModel_, state_);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (outerSizeSet_)
+        return;
+    outerSizeSet_ = true;
+    // The frame is known once the window shows: the outer size, frame
+    // included, is the designed one.
+    QTimer::singleShot(0, this, [this] { resize(QSize(kWidth, kHeight) - (frameGeometry().size() - size())); });
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)

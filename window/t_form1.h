@@ -2,6 +2,7 @@
 
 #include "analysis_state.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -59,17 +60,21 @@ public:
     void AnalyseFile(const QString& path);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate();
+    // Analyses the file whose path is these bytes (the system's encoding).
+    void AnalysePath(const QByteArray& path);
 
     AnalysisTableModel* tableModel_ = nullptr;
     AnalysisState state_;
     // The full path last confirmed in the open dialog.
     QString lastChosen_;
+    bool outerSizeSet_ = false;
 };
 
 } // namespace tagskop

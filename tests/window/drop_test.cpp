@@ -5,6 +5,7 @@
 #include "extension_test.h"
 #include "t_form1.h"
 #include "unwritten_settings.h"
+#include "tiff_builder.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 using tagskop::AnalysisTableModel;
 using tagskop::TForm1;
@@ -143,6 +146,51 @@ private slots:
         // The folder's facts stay; the file after it was not analysed.
         QCOMPARE(form.Label4->text(), QStringLiteral("x.tif"));
         QCOMPARE(status.count(), 0);
+    }
+
+    // A RATIONAL with a zero denominator ends the walk and the drop: the rows
+    // written so far stay, the status line keeps its text.
+    void AnErrorInTheWalkEndsTheDrop()
+    {
+        tagskop::testing::TiffBuilder tiff;
+        tiff.AppendDirectory({tiff.Short(0x1000, 1), tiff.AtOffset(0x011A, 5, 1, 38)});
+        tiff.Append32(5);
+        tiff.Append32(0);
+        QTemporaryDir dir;
+        const QString zero = WriteFile(dir.path(), QStringLiteral("zero.tif"), tiff.Bytes());
+        const QString later = WriteFile(dir.path(), QStringLiteral("later.tif"), SmallTiff());
+        TForm1 form;
+        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
+        QString shown;
+        tagskop::testing::WhenModalShows([&](QWidget& modal) {
+            shown = qobject_cast<QMessageBox*>(&modal)->text();
+            qobject_cast<QMessageBox*>(&modal)->button(QMessageBox::Ok)->click();
+        });
+        Drop(form, {Local(zero), Local(later)});
+        QTRY_COMPARE(shown, QStringLiteral("Gleitkommadivision durch Null."));
+        QCOMPARE(form.Label4->text(), QStringLiteral("zero.tif"));
+        QCOMPARE(status.count(), 0);
+        const QAbstractItemModel& grid = *form.StringGrid1->model();
+        QCOMPARE(grid.index(4, 0).data().toString(), QStringLiteral("011A"));
+        QCOMPARE(grid.index(4, 1).data().toString(), QStringLiteral("XResolution"));
+    }
+
+    // A name that is not UTF-8 still names its file.
+    void ANameInAnotherEncodingIsAnalysed()
+    {
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.path()) + "/gr\xF6\xDF" "e.tif";
+        const std::vector<std::uint8_t> bytes = SmallTiff();
+        {
+            FILE* out = std::fopen(path.constData(), "wb");
+            QVERIFY(out);
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            std::fclose(out);
+        }
+        TForm1 form;
+        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
+        Drop(form, {QUrl::fromEncoded("file://" + path.toPercentEncoding("/"))});
+        QCOMPARE(Texts(status), QStringList {QStringLiteral("1 Directories (0 Daten-Blöcke)")});
     }
 
     // A source that offers a move would delete its file once the drop is done.

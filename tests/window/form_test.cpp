@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using tagskop::TForm1;
@@ -76,6 +77,27 @@ private slots:
         QVERIFY(!form.isVisible());
         QVERIFY(form.testAttribute(Qt::WA_QuitOnClose));
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void OuterSizeIsTheDesignedOne()
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(form.frameGeometry().size(), QSize(874, 641));
+        QCOMPARE(form.frameGeometry().topLeft(), QPoint(133, 80));
+    }
+
+    // Raising the row count by a directory's rows is one insert.
+    void EachDirectoryIsOneInsert()
+    {
+        QTemporaryDir dir;
+        TForm1 form;
+        QSignalSpy inserts(form.StringGrid1->model(), &QAbstractItemModel::rowsInserted);
+        form.AnalyseFile(tagskop::testing::WriteFile(dir.path(), QStringLiteral("three.tif"),
+                                                     tagskop::testing::SmallTiff(3, 5)));
+        QCOMPARE(inserts.count(), 3);
+        QCOMPARE(form.StringGrid1->model()->rowCount(), 1 + 3 * (5 + 2));
     }
 
     void OnlyTheGridTakesFocus()

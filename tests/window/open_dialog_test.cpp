@@ -145,6 +145,23 @@ private slots:
         QCOMPARE(form.Label4->text(), QStringLiteral("fehlt.tif"));
     }
 
+    void ANameTypedIntoACancelledDialogIsNotKept()
+    {
+        TForm1 form;
+        WhenModalShows([&](QWidget& dialog) {
+            NameBox(dialog).setText(QStringLiteral("getippt.tif"));
+            Cancel(dialog);
+        });
+        form.Open1Click();
+        QString second = QStringLiteral("unset");
+        WhenModalShows([&](QWidget& dialog) {
+            second = NameBox(dialog).text();
+            Cancel(dialog);
+        });
+        form.Open1Click();
+        QCOMPARE(second, QString());
+    }
+
     void NameBoxHoldsTheLastNameChosen()
     {
         QTemporaryDir dir;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,13 +12,24 @@ namespace tagskop::testing {
 
 void WhenModalShows(std::function<void(QWidget& modal)> act)
 {
+    // Polls for 20 seconds at most, so that a modal that never shows does not
+    // leave a poll running into later tests.
+    constexpr int kIntervalMs = 10;
+    constexpr int kPolls = 2000;
     auto* poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+    poll->setInterval(kIntervalMs);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act), left = kPolls]() mutable {
+        QPointer<QWidget> modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
             poll->stop();
             poll->deleteLater();
             act(*modal);
+            // An act that failed half-way must not leave the caller waiting.
+            if (modal && modal->isVisible())
+                modal->close();
+        } else if (--left == 0) {
+            poll->stop();
+            poll->deleteLater();
         }
     });
     poll->start();
