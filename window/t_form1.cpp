@@ -127,6 +127,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     MainMenu1 = menuBar();
 
     OpenDialog1 = new QFileDialog(this);
+    // Qt's own dialog shows the filter entry exactly and writes no list of
+    // recent files; read-only, it offers no rename, delete or new folder.
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setOption(QFileDialog::ReadOnly);
     OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
