@@ -19,13 +19,15 @@ std::string DirectoryText(std::int32_t directories, std::int32_t dataBlocks)
 
 } // namespace
 
-DirectoryWalk::DirectoryWalk(ByteSource& file, AnalysisTable& table, AnalysisState& state)
-    : file_(file), table_(table), state_(state)
+DirectoryWalk::DirectoryWalk(ByteSource& file, AnalysisTable& table, AnalysisState& state,
+                             std::string_view decimalSeparator)
+    : file_(file), table_(table), state_(state), decimalSeparator_(decimalSeparator)
 {
 }
 
 bool DirectoryWalk::Run()
 {
+    ReadHeader(file_, state_.dirBlock);
     table_.SetCell(0, 0, "Sektion");
     table_.SetCell(1, 0, "Feld");
     table_.SetCell(2, 0, "Wert");
@@ -97,9 +99,10 @@ void DirectoryWalk::WriteRow(std::string_view section, std::string_view field, s
     table_.SetCell(2, row, value);
 }
 
-bool AnalyseDirectories(ByteSource& file, AnalysisTable& table, AnalysisState& state)
+bool AnalyseDirectories(ByteSource& file, AnalysisTable& table, AnalysisState& state,
+                        std::string_view decimalSeparator)
 {
-    return DirectoryWalk(file, table, state).Run();
+    return DirectoryWalk(file, table, state, decimalSeparator).Run();
 }
 
 } // namespace tagskop

@@ -17,8 +17,11 @@ inline constexpr std::int32_t kMaxDirectories = 16;
 // header, directory, entry and next-directory rows and the status line.
 class DirectoryWalk {
 public:
-    DirectoryWalk(ByteSource& file, AnalysisTable& table, AnalysisState& state);
+    // Quotients are shown with decimalSeparator, the same text for the whole
+    // walk.
+    DirectoryWalk(ByteSource& file, AnalysisTable& table, AnalysisState& state, std::string_view decimalSeparator);
 
+    // Reads the file's header into the directory block and walks the chain.
     // False when the header test fails (the table is then cut to its title row).
     bool Run();
 
@@ -44,12 +47,14 @@ private:
     ByteSource& file_;
     AnalysisTable& table_;
     AnalysisState& state_;
+    const std::string decimalSeparator_;
     bool bigEndian_ = false;
     std::int32_t directoryCount_ = 0;
     std::uint32_t dataBlockCount_ = 0; // wraps at 32 bits, shown signed
 };
 
-// Analyses the file whose first 8 bytes are already in state.dirBlock.
-bool AnalyseDirectories(ByteSource& file, AnalysisTable& table, AnalysisState& state);
+// Analyses an opened file: its header into state.dirBlock, then the walk.
+bool AnalyseDirectories(ByteSource& file, AnalysisTable& table, AnalysisState& state,
+                        std::string_view decimalSeparator);
 
 } // namespace tagskop

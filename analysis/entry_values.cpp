@@ -4,7 +4,6 @@
 #include "cp1252.h"
 #include "number_text.h"
 #include "quotient_text.h"
-#include "regional_text.h"
 
 #include <algorithm>
 #include <array>
@@ -95,7 +94,8 @@ std::string AsciiText(const ValueBytes& values)
     return text;
 }
 
-std::string NumberText(const ValueBytes& values, std::uint16_t type, std::size_t at, bool bigEndian)
+std::string NumberText(const ValueBytes& values, std::uint16_t type, std::size_t at, bool bigEndian,
+                       std::string_view decimalSeparator)
 {
     switch (type) {
     case kShort:
@@ -103,7 +103,8 @@ std::string NumberText(const ValueBytes& values, std::uint16_t type, std::size_t
     case kLong:
         return DecimalText(Load32(values.bytes, at, bigEndian));
     default:
-        return QuotientText(Load32(values.bytes, at, bigEndian), Load32(values.bytes, at + 4, bigEndian), DecimalSeparator());
+        return QuotientText(Load32(values.bytes, at, bigEndian), Load32(values.bytes, at + 4, bigEndian),
+                            decimalSeparator);
     }
 }
 
@@ -146,7 +147,7 @@ std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxS
          ++i) {
         if (i > 0)
             text += joint;
-        text += NumberText(values, entry.type, i * size, bigEndian_);
+        text += NumberText(values, entry.type, i * size, bigEndian_, decimalSeparator_);
     }
     return text;
 }

@@ -2,7 +2,14 @@
 
 #include "byte_order.h"
 
+#include <span>
+
 namespace tagskop {
+
+void ReadHeader(ByteSource& file, TDirBlock& block)
+{
+    ReadZeroFilled(file, 0, std::span(block.bytes).first(kHeaderSize));
+}
 
 bool HeaderIsValid(const TDirBlock& block)
 {

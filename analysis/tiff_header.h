@@ -1,10 +1,17 @@
 #pragma once
 
+#include "byte_source.h"
 #include "dir_block.h"
 
 #include <cstdint>
 
 namespace tagskop {
+
+inline constexpr std::size_t kHeaderSize = 8;
+
+// Reads the first 8 bytes of the file into the start of the block; bytes the
+// file does not have read as zero.
+void ReadHeader(ByteSource& file, TDirBlock& block);
 
 // The header test on bytes 0 and 1: "II" or "MM".
 bool HeaderIsValid(const TDirBlock& block);

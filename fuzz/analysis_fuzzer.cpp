@@ -91,9 +91,8 @@ Outcome Analyse(std::span<const std::uint8_t> file, std::uint8_t stale)
     Outcome outcome;
     outcome.state.dirBlock.bytes.fill(stale);
     outcome.state.fileSize = static_cast<std::int64_t>(file.size());
-    ReadZeroFilled(source, 0, std::span(outcome.state.dirBlock.bytes).first(8));
     try {
-        outcome.walked = AnalyseDirectories(source, outcome.table, outcome.state);
+        outcome.walked = AnalyseDirectories(source, outcome.table, outcome.state, ".");
     } catch (const AnalysisError& error) {
         outcome.error = error.what();
     }

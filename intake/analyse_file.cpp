@@ -10,14 +10,8 @@
 #include "read_only_file.h"
 #include "regional_text.h"
 
-#include <span>
 
 namespace tagskop {
-namespace {
-
-constexpr std::size_t kHeaderSize = 8;
-
-} // namespace
 
 IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, AnalysisTable& table, AnalysisState& state)
 {
@@ -43,8 +37,7 @@ IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, Analy
     state.fileSize = file->Size();
     facts.ShowSize(DecimalText(state.fileSize) + " Bytes");
 
-    ReadZeroFilled(*file, 0, std::span(state.dirBlock.bytes).first(kHeaderSize));
-    return AnalyseDirectories(*file, table, state) ? IntakeResult::Walked : IntakeResult::NoTiffHeader;
+    return AnalyseDirectories(*file, table, state, DecimalSeparator()) ? IntakeResult::Walked : IntakeResult::NoTiffHeader;
 }
 
 } // namespace tagskop

@@ -30,9 +30,8 @@ struct Walked {
 Walked Walk(const std::vector<std::uint8_t>& file, MemoryTable table = {}, AnalysisState state = {})
 {
     MemorySource source(file);
-    ReadZeroFilled(source, 0, std::span(state.dirBlock.bytes).first(8));
     state.fileSize = static_cast<std::int64_t>(file.size());
-    const bool valid = AnalyseDirectories(source, table, state);
+    const bool valid = AnalyseDirectories(source, table, state, ".");
     return {valid, std::move(table), state};
 }
 

@@ -5,7 +5,6 @@
 #include "memory_table.h"
 
 #include <cstdint>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -17,7 +16,6 @@ class WalkedFile {
 public:
     explicit WalkedFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes))
     {
-        ReadZeroFilled(source_, 0, std::span(state_.dirBlock.bytes).first(8));
         state_.fileSize = static_cast<std::int64_t>(bytes_.size());
     }
     WalkedFile(const WalkedFile&) = delete;
@@ -33,7 +31,7 @@ private:
     MemorySource source_ {bytes_};
     MemoryTable table_;
     AnalysisState state_;
-    DirectoryWalk walk_ {source_, table_, state_};
+    DirectoryWalk walk_ {source_, table_, state_, "."};
 };
 
 } // namespace tagskop::testing
