@@ -1,7 +1,7 @@
-#include "directory_walk.h"
+#include "analysis/directory_walk.h"
 
-#include "number_text.h"
-#include "tag_catalogue.h"
+#include "analysis/number_text.h"
+#include "analysis/tag_catalogue.h"
 
 #include <cmath>
 

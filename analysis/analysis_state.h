@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dir_block.h"
+#include "analysis/dir_block.h"
 
 #include <cstdint>
 

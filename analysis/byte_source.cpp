@@ -1,4 +1,4 @@
-#include "byte_source.h"
+#include "analysis/byte_source.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "dir_block.h"
+#include "analysis/dir_block.h"
 
-#include "byte_order.h"
+#include "analysis/byte_order.h"
 
 #include <algorithm>
 #include <utility>

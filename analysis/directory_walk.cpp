@@ -1,8 +1,8 @@
-#include "directory_walk.h"
+#include "analysis/directory_walk.h"
 
-#include "byte_order.h"
-#include "number_text.h"
-#include "tiff_header.h"
+#include "analysis/byte_order.h"
+#include "analysis/number_text.h"
+#include "analysis/tiff_header.h"
 
 #include <span>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "analysis_state.h"
-#include "analysis_table.h"
-#include "byte_source.h"
+#include "analysis/analysis_state.h"
+#include "analysis/analysis_table.h"
+#include "analysis/byte_source.h"
 
 #include <cstddef>
 #include <cstdint>

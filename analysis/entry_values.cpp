@@ -1,9 +1,9 @@
-#include "directory_walk.h"
+#include "analysis/directory_walk.h"
 
-#include "byte_order.h"
-#include "cp1252.h"
-#include "number_text.h"
-#include "quotient_text.h"
+#include "analysis/byte_order.h"
+#include "analysis/cp1252.h"
+#include "analysis/number_text.h"
+#include "analysis/quotient_text.h"
 
 #include <algorithm>
 #include <array>

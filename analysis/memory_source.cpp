@@ -1,4 +1,4 @@
-#include "memory_source.h"
+#include "analysis/memory_source.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "byte_source.h"
+#include "analysis/byte_source.h"
 
 #include <vector>
 

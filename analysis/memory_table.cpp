@@ -1,4 +1,4 @@
-#include "memory_table.h"
+#include "analysis/memory_table.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "number_text.h"
+#include "analysis/number_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "quotient_text.h"
+#include "analysis/quotient_text.h"
 
-#include "analysis_error.h"
-#include "number_text.h"
+#include "analysis/analysis_error.h"
+#include "analysis/number_text.h"
 
 #include <array>
 #include <charconv>

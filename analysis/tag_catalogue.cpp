@@ -1,4 +1,4 @@
-#include "tag_catalogue.h"
+#include "analysis/tag_catalogue.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "tiff_header.h"
+#include "analysis/tiff_header.h"
 
-#include "byte_order.h"
+#include "analysis/byte_order.h"
 
 #include <span>
 

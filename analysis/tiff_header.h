@@ -1,7 +1,7 @@
 #pragma once
 
-#include "byte_source.h"
-#include "dir_block.h"
+#include "analysis/byte_source.h"
+#include "analysis/dir_block.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "application_title.h"
-#include "t_form1.h"
-#include "unwritten_settings.h"
+#include "window/application_title.h"
+#include "window/t_form1.h"
+#include "window/unwritten_settings.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
-#include "dump_file.h"
+#include "cli/dump_file.h"
 
-#include "analyse_file.h"
-#include "analysis_error.h"
-#include "error_box_text.h"
-#include "escape_text.h"
-#include "file_facts.h"
-#include "memory_table.h"
+#include "intake/analyse_file.h"
+#include "analysis/analysis_error.h"
+#include "intake/error_box_text.h"
+#include "cli/escape_text.h"
+#include "intake/file_facts.h"
+#include "analysis/memory_table.h"
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include "escape_text.h"
+#include "cli/escape_text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "dump_file.h"
-#include "escape_text.h"
+#include "cli/dump_file.h"
+#include "cli/escape_text.h"
 
 #include <clocale>
 #include <cstring>

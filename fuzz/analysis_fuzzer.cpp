@@ -1,9 +1,9 @@
 // Runs the whole analysis, header test to status line, on arbitrary bytes and
 // aborts when an invariant that must hold for any input breaks.
-#include "analysis_error.h"
-#include "analysis_table.h"
-#include "directory_walk.h"
-#include "memory_source.h"
+#include "analysis/analysis_error.h"
+#include "analysis/analysis_table.h"
+#include "analysis/directory_walk.h"
+#include "analysis/memory_source.h"
 
 #include <cstdio>
 #include <cstdlib>

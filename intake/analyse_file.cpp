@@ -1,14 +1,14 @@
-#include "analyse_file.h"
+#include "intake/analyse_file.h"
 
-#include "analysis_error.h"
-#include "directory_walk.h"
-#include "file_attributes.h"
-#include "file_path.h"
-#include "file_time.h"
-#include "number_text.h"
-#include "path_status.h"
-#include "read_only_file.h"
-#include "regional_text.h"
+#include "analysis/analysis_error.h"
+#include "analysis/directory_walk.h"
+#include "platform/file_attributes.h"
+#include "platform/file_path.h"
+#include "platform/file_time.h"
+#include "analysis/number_text.h"
+#include "platform/path_status.h"
+#include "platform/read_only_file.h"
+#include "platform/regional_text.h"
 
 
 namespace tagskop {

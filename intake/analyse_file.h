@@ -1,8 +1,8 @@
 #pragma once
 
-#include "analysis_state.h"
-#include "analysis_table.h"
-#include "file_facts_display.h"
+#include "analysis/analysis_state.h"
+#include "analysis/analysis_table.h"
+#include "intake/file_facts_display.h"
 
 #include <string>
 

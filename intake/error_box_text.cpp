@@ -1,4 +1,4 @@
-#include "error_box_text.h"
+#include "intake/error_box_text.h"
 
 namespace tagskop {
 

@@ -1,4 +1,4 @@
-#include "path_status.h"
+#include "platform/path_status.h"
 
 namespace tagskop {
 

@@ -1,4 +1,4 @@
-#include "read_only_file.h"
+#include "platform/read_only_file.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "regional_text.h"
+#include "platform/regional_text.h"
 
 #include <array>
 #include <clocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_time.h"
+#include "platform/file_time.h"
 
 #include <string>
 

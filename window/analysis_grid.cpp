@@ -1,7 +1,7 @@
-#include "analysis_grid.h"
+#include "window/analysis_grid.h"
 
-#include "analysis_table_model.h"
-#include "design_scale.h"
+#include "window/analysis_table_model.h"
+#include "window/design_scale.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

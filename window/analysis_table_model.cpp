@@ -1,6 +1,6 @@
-#include "analysis_table_model.h"
+#include "window/analysis_table_model.h"
 
-#include "qt_text.h"
+#include "window/qt_text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis_table.h"
+#include "analysis/analysis_table.h"
 
 #include <QAbstractTableModel>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "design_scale.h"
+#include "window/design_scale.h"
 
 #include <QGuiApplication>
 #include <QScreen>

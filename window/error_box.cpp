@@ -1,8 +1,8 @@
-#include "error_box.h"
+#include "window/error_box.h"
 
-#include "application_title.h"
-#include "error_box_text.h"
-#include "qt_text.h"
+#include "window/application_title.h"
+#include "intake/error_box_text.h"
+#include "window/qt_text.h"
 
 #include <QMessageBox>
 

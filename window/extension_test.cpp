@@ -1,4 +1,4 @@
-#include "extension_test.h"
+#include "window/extension_test.h"
 
 namespace tagskop {
 

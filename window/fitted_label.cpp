@@ -1,4 +1,4 @@
-#include "fitted_label.h"
+#include "window/fitted_label.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
-#include "label_facts.h"
+#include "window/label_facts.h"
 
-#include "fitted_label.h"
-#include "qt_text.h"
+#include "window/fitted_label.h"
+#include "window/qt_text.h"
 
 #include <QByteArray>
 #include <QFile>

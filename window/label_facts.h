@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_facts_display.h"
+#include "intake/file_facts_display.h"
 
 class QLabel;
 

@@ -1,14 +1,14 @@
-#include "t_form1.h"
+#include "window/t_form1.h"
 
-#include "analyse_file.h"
-#include "analysis_grid.h"
-#include "analysis_table_model.h"
-#include "application_title.h"
-#include "design_scale.h"
-#include "error_box.h"
-#include "extension_test.h"
-#include "fitted_label.h"
-#include "label_facts.h"
+#include "intake/analyse_file.h"
+#include "window/analysis_grid.h"
+#include "window/analysis_table_model.h"
+#include "window/application_title.h"
+#include "window/design_scale.h"
+#include "window/error_box.h"
+#include "window/extension_test.h"
+#include "window/fitted_label.h"
+#include "window/label_facts.h"
 
 #include <QAction>
 #include <QDropEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis_state.h"
+#include "analysis/analysis_state.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "unwritten_settings.h"
+#include "window/unwritten_settings.h"
 
 #include <QSettings>
 

@@ -1,9 +1,9 @@
 // Start-up to the first painted window under the offscreen platform: the
 // tagskop window against a bare Qt window, each in a fresh process.
 // Usage: tagskop-bench-window-startup [ROUNDS]   (default 15; medians count)
-#include "number_line.h"
-#include "t_form1.h"
-#include "unwritten_settings.h"
+#include "bench/window/number_line.h"
+#include "window/t_form1.h"
+#include "window/unwritten_settings.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,4 +1,5 @@
-#include "run_program.h"
+#include "tests/support/corpus_folder.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,9 @@ class RealFiles : public ::testing::TestWithParam<const char*> {};
 // sanitizer report would be there).
 TEST_P(RealFiles, EveryFileIsAnalysedWithoutCrashHangOrReport)
 {
-    const char* shared = std::getenv("TAGSKOP_SHARED");
-    const fs::path folder = fs::path(shared ? shared : "") / "corpus" / GetParam();
-    if (shared == nullptr || !fs::is_directory(folder))
-        GTEST_SKIP() << "no corpus at " << folder << " (the shared folder is not beside this clone)";
+    const fs::path folder = testing::CorpusFolder(GetParam());
+    if (folder.empty())
+        GTEST_SKIP() << testing::kNoCorpus;
 
     const std::vector<fs::path> files = FilesIn(folder);
     ASSERT_FALSE(files.empty());

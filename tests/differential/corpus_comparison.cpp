@@ -1,7 +1,7 @@
-#include "corpus_comparison.h"
+#include "tests/differential/corpus_comparison.h"
 
-#include "number_text.h"
-#include "run_program.h"
+#include "analysis/number_text.h"
+#include "tests/support/run_program.h"
 
 #include <cstdlib>
 #include <string_view>

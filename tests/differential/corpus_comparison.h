@@ -1,7 +1,7 @@
 #pragma once
 
-#include "difference_rules.h"
-#include "listing_comparison.h"
+#include "tests/differential/difference_rules.h"
+#include "tests/differential/listing_comparison.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "difference_rules.h"
+#include "tests/differential/difference_rules.h"
 
 #include <array>
 

@@ -1,7 +1,8 @@
-#include "corpus_comparison.h"
-#include "number_text.h"
-#include "run_program.h"
-#include "temp_dir.h"
+#include "tests/differential/corpus_comparison.h"
+#include "analysis/number_text.h"
+#include "tests/support/corpus_folder.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -83,10 +84,9 @@ TEST_F(Differential, WriterCorpusAgreesWithTiffdump)
 // The well-formed files of the shared corpus, from many other writers.
 TEST_F(Differential, WellformedCorpusAgreesWithTiffdump)
 {
-    const char* shared = std::getenv("TAGSKOP_SHARED");
-    const fs::path folder = fs::path(shared != nullptr ? shared : "") / "corpus" / "wellformed";
-    if (shared == nullptr || !fs::is_directory(folder))
-        GTEST_SKIP() << "no corpus at " << folder << " (the shared folder is not beside this clone)";
+    const fs::path folder = testing::CorpusFolder("wellformed");
+    if (folder.empty())
+        GTEST_SKIP() << testing::kNoCorpus;
 
     const std::vector<std::string> files = FilesIn(folder, {".tif", ".tiff"});
     ASSERT_FALSE(files.empty());

@@ -1,7 +1,7 @@
-#include "dump_listing.h"
+#include "tests/differential/dump_listing.h"
 
-#include "number_parse.h"
-#include "text_lines.h"
+#include "tests/differential/number_parse.h"
+#include "tests/differential/text_lines.h"
 
 #include <algorithm>
 

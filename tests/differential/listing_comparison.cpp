@@ -1,7 +1,7 @@
-#include "listing_comparison.h"
+#include "tests/differential/listing_comparison.h"
 
-#include "number_text.h"
-#include "value_comparison.h"
+#include "analysis/number_text.h"
+#include "tests/differential/value_comparison.h"
 
 #include <algorithm>
 

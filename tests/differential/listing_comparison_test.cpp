@@ -1,4 +1,4 @@
-#include "listing_comparison.h"
+#include "tests/differential/listing_comparison.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "corpus_comparison.h"
-#include "temp_dir.h"
-#include "tiff_builder.h"
+#include "tests/differential/corpus_comparison.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tiff_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "value_comparison.h"
+#include "tests/differential/value_comparison.h"
 
-#include "cp1252.h"
-#include "escape_text.h"
-#include "number_parse.h"
-#include "number_text.h"
+#include "analysis/cp1252.h"
+#include "cli/escape_text.h"
+#include "tests/differential/number_parse.h"
+#include "analysis/number_text.h"
 
 #include <algorithm>
 #include <array>

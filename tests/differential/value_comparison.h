@@ -1,8 +1,8 @@
 #pragma once
 
-#include "difference_rules.h"
-#include "dump_listing.h"
-#include "tiffdump_listing.h"
+#include "tests/differential/difference_rules.h"
+#include "tests/differential/dump_listing.h"
+#include "tests/differential/tiffdump_listing.h"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,10 @@
-#include "analyse_file.h"
+#include "intake/analyse_file.h"
 
-#include "analysis_error.h"
-#include "file_facts.h"
-#include "memory_table.h"
-#include "temp_dir.h"
-#include "tiff_builder.h"
+#include "analysis/analysis_error.h"
+#include "intake/file_facts.h"
+#include "analysis/memory_table.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tiff_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Dropping files onto the window: the extension test, the drop's order, the
 // error that ends a drop, and drops taken only as copies.
-#include "analysis_grid.h"
-#include "analysis_table_model.h"
-#include "extension_test.h"
-#include "t_form1.h"
-#include "unwritten_settings.h"
-#include "tiff_builder.h"
-#include "window_test_support.h"
+#include "window/analysis_grid.h"
+#include "window/analysis_table_model.h"
+#include "window/extension_test.h"
+#include "window/t_form1.h"
+#include "window/unwritten_settings.h"
+#include "tests/support/tiff_builder.h"
+#include "tests/window/window_test_support.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The window as it starts, its menu, "Beenden", the labels and the grid.
-#include "analysis_grid.h"
-#include "t_form1.h"
-#include "unwritten_settings.h"
-#include "window_test_support.h"
+#include "window/analysis_grid.h"
+#include "window/t_form1.h"
+#include "window/unwritten_settings.h"
+#include "tests/window/window_test_support.h"
 
 #include <QAction>
 #include <QApplication>

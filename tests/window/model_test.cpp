@@ -1,7 +1,7 @@
 // The analysis table behind the grid: row 0 as the header, one model change
 // per change of the row count, cells outside the table left alone.
-#include "analysis_grid.h"
-#include "analysis_table_model.h"
+#include "window/analysis_grid.h"
+#include "window/analysis_table_model.h"
 
 #include <QSignalSpy>
 #include <QTest>

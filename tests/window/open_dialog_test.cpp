@@ -1,9 +1,9 @@
 // "Öffnen": the dialog's filter, cancel, a typed name analysed without an
 // extension test, and the name box holding the last name chosen.
-#include "analysis_grid.h"
-#include "t_form1.h"
-#include "unwritten_settings.h"
-#include "window_test_support.h"
+#include "window/analysis_grid.h"
+#include "window/t_form1.h"
+#include "window/unwritten_settings.h"
+#include "tests/window/window_test_support.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,9 +1,9 @@
 // A real drop under X: a drag source program drags a file onto the shown
 // window, moved by xdotool, and the window analyses it. Run by with_xvfb.sh.
-#include "analysis_grid.h"
-#include "t_form1.h"
-#include "unwritten_settings.h"
-#include "window_test_support.h"
+#include "window/analysis_grid.h"
+#include "window/t_form1.h"
+#include "window/unwritten_settings.h"
+#include "tests/window/window_test_support.h"
 
 #include <QLabel>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "window_test_support.h"
+#include "tests/window/window_test_support.h"
 
-#include "tiff_builder.h"
+#include "tests/support/tiff_builder.h"
 
 #include <QApplication>
 #include <QFile>

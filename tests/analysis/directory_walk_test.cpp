@@ -1,9 +1,9 @@
-#include "directory_walk.h"
+#include "analysis/directory_walk.h"
 
-#include "memory_source.h"
-#include "number_text.h"
-#include "memory_table.h"
-#include "tiff_builder.h"
+#include "analysis/memory_source.h"
+#include "analysis/number_text.h"
+#include "analysis/memory_table.h"
+#include "tests/support/tiff_builder.h"
 
 #include <gtest/gtest.h>
 

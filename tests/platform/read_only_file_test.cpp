@@ -1,6 +1,6 @@
-#include "read_only_file.h"
+#include "platform/read_only_file.h"
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

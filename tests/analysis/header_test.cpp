@@ -1,4 +1,4 @@
-#include "tiff_header.h"
+#include "analysis/tiff_header.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "run_program.h"
-#include "temp_dir.h"
-#include "tiff_builder.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tiff_builder.h"
+#include "tests/support/zero_resolution_file.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,16 @@ TEST(DumpUsage, HelpAndUsageErrors)
         EXPECT_EQ(usage.out, "");
         EXPECT_NE(usage.err.find("Usage:"), std::string::npos);
     }
+}
+
+TEST(DumpError, ZeroDenominatorIsReportedOnStandardErrorAndFails)
+{
+    const testing::TempDir dir;
+    const std::string path = dir.Write("zero.tif", testing::ZeroResolutionFile());
+    const testing::ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tagskop-dump: " + path + ": Gleitkommadivision durch Null.\n");
+    EXPECT_NE(run.out.find("\n011A\tXResolution\t\n\t\t\n\t\t\nStatus\t\n"), std::string::npos) << run.out;
 }
 
 } // namespace

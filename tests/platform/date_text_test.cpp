@@ -1,7 +1,7 @@
-#include "file_time.h"
-#include "path_status.h"
-#include "regional_text.h"
-#include "temp_dir.h"
+#include "platform/file_time.h"
+#include "platform/path_status.h"
+#include "platform/regional_text.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

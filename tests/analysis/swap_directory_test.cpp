@@ -1,4 +1,4 @@
-#include "dir_block.h"
+#include "analysis/dir_block.h"
 
 #include <gtest/gtest.h>
 

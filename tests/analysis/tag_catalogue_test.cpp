@@ -1,6 +1,6 @@
-#include "number_text.h"
-#include "tiff_builder.h"
-#include "walked_file.h"
+#include "analysis/number_text.h"
+#include "tests/support/tiff_builder.h"
+#include "tests/analysis/walked_file.h"
 
 #include <gtest/gtest.h>
 

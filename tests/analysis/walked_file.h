@@ -1,8 +1,8 @@
 #pragma once
 
-#include "directory_walk.h"
-#include "memory_source.h"
-#include "memory_table.h"
+#include "analysis/directory_walk.h"
+#include "analysis/memory_source.h"
+#include "analysis/memory_table.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,0 +1,61 @@
+#include "analysis/quotient_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace tagskop {
+namespace {
+
+struct FloatCase {
+    std::uint32_t numerator;
+    std::uint32_t denominator;
+    std::string separator;
+    std::string text;
+};
+
+void PrintTo(const FloatCase& c, std::ostream* os)
+{
+    *os << c.numerator << "/" << c.denominator;
+}
+
+class Quotient : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(Quotient, HasTheGeneralForm)
+{
+    const FloatCase& c = GetParam();
+    EXPECT_EQ(QuotientText(c.numerator, c.denominator, c.separator), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Quotient, ::testing::Values(
+    FloatCase {72, 1, ".", "72"},
+    FloatCase {0, 5, ".", "0"},
+    FloatCase {300, 1, ".", "300"},
+    FloatCase {145, 2, ".", "72.5"},
+    FloatCase {1, 20, ".", "0.05"},
+    FloatCase {1, 10000, ".", "0.0001"},
+    FloatCase {1, 100000, ".", "1E-5"},
+    FloatCase {3, 100000, ".", "3E-5"},
+    FloatCase {1, 3, ".", "0.333333333333333"},
+    FloatCase {2, 3, ".", "0.666666666666667"},
+    FloatCase {1, 3, ",", "0,333333333333333"},
+    FloatCase {12345, 100000000, ",", "0,00012345"},
+    FloatCase {12345, 1000000000, ",", "1,2345E-5"},
+    FloatCase {1, 4294967295u, ".", "2.3283064370808E-10"},
+    FloatCase {3000000000u, 1, ".", "3000000000"},
+    FloatCase {4294967295u, 3, ".", "1431655765"},
+    FloatCase {4294967295u, 7, ".", "613566756.428571"},
+    FloatCase {2860929, 524288, ".", "5.45678901672363"}));
+
+TEST(GeneralFloat, CarryRunsThroughAllDigits)
+{
+    EXPECT_EQ(GeneralFloatText(9.999999999999998, "."), "10");
+    EXPECT_EQ(GeneralFloatText(0.0009999999999999998, "."), "0.001");
+    EXPECT_EQ(GeneralFloatText(999999999999999.9, "."), "1E15");
+    EXPECT_EQ(GeneralFloatText(99999999999999.99, "."), "100000000000000");
+}
+
+} // namespace
+} // namespace tagskop
