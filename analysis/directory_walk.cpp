@@ -12,7 +12,7 @@ namespace {
 // One read covers the count, 42 entries and the next offset.
 constexpr std::size_t kFirstReadSize = 512;
 
-std::string DirectoryText(std::int32_t directories, std::int32_t dataBlocks)
+std::string StatusLineText(std::int32_t directories, std::int32_t dataBlocks)
 {
     return DecimalText(directories) + " Directories (" + DecimalText(dataBlocks) + " Daten-Blöcke)";
 }
@@ -64,7 +64,7 @@ bool DirectoryWalk::Run()
         WriteRow("IFD", "Adr IFDx", HexText(static_cast<std::uint32_t>(offset), 8));
     } while (offset != 0 && directoryCount_ < kMaxDirectories && static_cast<std::int64_t>(offset) < state_.fileSize);
 
-    table_.SetStatusLine(DirectoryText(directoryCount_, static_cast<std::int32_t>(dataBlockCount_)));
+    table_.SetStatusLine(StatusLineText(directoryCount_, static_cast<std::int32_t>(dataBlockCount_)));
     return true;
 }
 

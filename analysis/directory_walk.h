@@ -26,10 +26,10 @@ public:
     bool Run();
 
     // The value text of entry entryIndex (from 1) of the current directory:
-    // at most maxShown values joined by " / " (with '/' as separator), a
+    // at most maxShown values joined by " / " (with '/' as joint), a
     // SHORT pair shown whole as 1/3. Throws AnalysisError for a RATIONAL with
     // a zero denominator, and then returns no text at all.
-    std::string FormatValue(std::size_t entryIndex, std::int32_t maxShown, char separator);
+    std::string FormatValue(std::size_t entryIndex, std::int32_t maxShown, char joint);
 
     // Value number element (from 1) of the entry, as a signed 32-bit number;
     // -1 for types and counts that have none, and for an element of which no

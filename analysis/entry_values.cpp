@@ -110,7 +110,7 @@ std::string NumberText(const ValueBytes& values, std::uint16_t type, std::size_t
 
 } // namespace
 
-std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxShown, char separator)
+std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxShown, char joint)
 {
     const TTiffEntry entry = state_.dirBlock.Entry(entryIndex);
     if (entry.count == 1) {
@@ -127,7 +127,7 @@ std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxS
     }
     if (entry.type == kShort && entry.count == 2 && maxShown == 2) {
         const ValueBytes pair = FieldInFileOrder(entry, bigEndian_);
-        return DecimalText(Load16(pair.bytes, 0, bigEndian_)) + separator + DecimalText(Load16(pair.bytes, 2, bigEndian_));
+        return DecimalText(Load16(pair.bytes, 0, bigEndian_)) + joint + DecimalText(Load16(pair.bytes, 2, bigEndian_));
     }
 
     const std::size_t size = AreaValueSize(entry.type);
@@ -141,12 +141,12 @@ std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxS
     // buffer; a value cut off by the end of the file reads its missing bytes
     // as zeros.
     std::string text;
-    const std::string joint = std::string(" ") + separator + " ";
+    const std::string spacedJoint = std::string(" ") + joint + " ";
     for (std::size_t i = 0; static_cast<std::int64_t>(i) < maxShown && i * size < values.delivered
          && (i + 1) * size <= kValueBufferSize;
          ++i) {
         if (i > 0)
-            text += joint;
+            text += spacedJoint;
         text += NumberText(values, entry.type, i * size, bigEndian_, decimalSeparator_);
     }
     return text;

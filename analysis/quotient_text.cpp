@@ -54,42 +54,42 @@ Decimal ShownDigits(double value)
     return decimal;
 }
 
-std::string FixedText(const Decimal& decimal, std::string_view separator)
+std::string FixedText(const Decimal& decimal, std::string_view decimalSeparator)
 {
     const std::string& digits = decimal.digits;
     if (decimal.exponent <= 0)
-        return "0" + std::string(separator) + std::string(static_cast<std::size_t>(-decimal.exponent), '0') + digits;
+        return "0" + std::string(decimalSeparator) + std::string(static_cast<std::size_t>(-decimal.exponent), '0') + digits;
     const auto whole = static_cast<std::size_t>(decimal.exponent);
     if (digits.size() <= whole)
         return digits + std::string(whole - digits.size(), '0');
-    return digits.substr(0, whole) + std::string(separator) + digits.substr(whole);
+    return digits.substr(0, whole) + std::string(decimalSeparator) + digits.substr(whole);
 }
 
-std::string ScientificText(const Decimal& decimal, std::string_view separator)
+std::string ScientificText(const Decimal& decimal, std::string_view decimalSeparator)
 {
     std::string text = decimal.digits.substr(0, 1);
     if (decimal.digits.size() > 1)
-        text += std::string(separator) + decimal.digits.substr(1);
+        text += std::string(decimalSeparator) + decimal.digits.substr(1);
     return text + "E" + DecimalText(decimal.exponent - 1);
 }
 
 } // namespace
 
-std::string GeneralFloatText(double value, std::string_view separator)
+std::string GeneralFloatText(double value, std::string_view decimalSeparator)
 {
     if (value == 0.0)
         return "0";
     const Decimal decimal = ShownDigits(value);
     if (decimal.exponent >= -3 && decimal.exponent <= 15)
-        return FixedText(decimal, separator);
-    return ScientificText(decimal, separator);
+        return FixedText(decimal, decimalSeparator);
+    return ScientificText(decimal, decimalSeparator);
 }
 
-std::string QuotientText(std::uint32_t numerator, std::uint32_t denominator, std::string_view separator)
+std::string QuotientText(std::uint32_t numerator, std::uint32_t denominator, std::string_view decimalSeparator)
 {
     if (denominator == 0)
         throw AnalysisError(numerator != 0 ? kDivisionByZeroText : kInvalidOperationText);
-    return GeneralFloatText(static_cast<double>(numerator) / static_cast<double>(denominator), separator);
+    return GeneralFloatText(static_cast<double>(numerator) / static_cast<double>(denominator), decimalSeparator);
 }
 
 } // namespace tagskop

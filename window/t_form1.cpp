@@ -6,7 +6,7 @@
 #include "window/application_title.h"
 #include "window/design_scale.h"
 #include "window/error_box.h"
-#include "window/extension_test.h"
+#include "window/tiff_extension.h"
 #include "window/fitted_label.h"
 #include "window/label_facts.h"
 

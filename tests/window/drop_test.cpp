@@ -2,7 +2,7 @@
 // error that ends a drop, and drops taken only as copies.
 #include "window/analysis_grid.h"
 #include "window/analysis_table_model.h"
-#include "window/extension_test.h"
+#include "window/tiff_extension.h"
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
 #include "tests/support/tiff_builder.h"

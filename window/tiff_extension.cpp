@@ -1,4 +1,4 @@
-#include "window/extension_test.h"
+#include "window/tiff_extension.h"
 
 namespace tagskop {
 
