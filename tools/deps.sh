@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building and testing Tagskop need, when
-# they are missing, and the regional settings that the tests use.
+# Installs the Debian 12 packages that Tagskop needs, when they are missing.
+# Usage: tools/deps.sh SET...   with the sets
+#   build  what building and running tagskop and tagskop-dump need
+#   tests  what the tests add: GoogleTest, the regional settings and time
+#          zones they use, an X server for the real-window tests, libtiff's
+#          tools and ImageMagick for the differential test
+#   fuzz   what the fuzzer adds: clang with its libFuzzer runtime
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev fonts-liberation
-  libgtest-dev
-  locales tzdata
-  xvfb xauth xdotool
-  libtiff-tools imagemagick
-  clang libclang-rt-14-dev
+declare -A sets=(
+  [build]="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation"
+  [tests]="libgtest-dev locales tzdata xvfb xauth xdotool libtiff-tools imagemagick"
+  [fuzz]="clang libclang-rt-14-dev"
 )
+
+if [ $# -eq 0 ]; then
+  echo "usage: tools/deps.sh SET... (sets: ${!sets[*]})" >&2
+  exit 2
+fi
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
+
+packages=()
+for set in "$@"; do
+  [ -n "${sets[$set]+x}" ] || { echo "tools/deps.sh: no set '$set'" >&2; exit 2; }
+  read -r -a members <<<"${sets[$set]}"
+  packages+=("${members[@]}")
+done
 
 missing=()
 for package in "${packages[@]}"; do
@@ -27,14 +40,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-needed_locales=()
-for wanted in de_DE en_US; do
-  locale -a 2>/dev/null | grep -qi "^${wanted}\.utf-\?8$" || needed_locales+=("$wanted")
-done
-if [ ${#needed_locales[@]} -gt 0 ]; then
-  for wanted in "${needed_locales[@]}"; do
-    as_root sed -i "s/^# *\(${wanted}\.UTF-8 UTF-8\)/\1/" /etc/locale.gen
-    grep -q "^${wanted}\.UTF-8 UTF-8" /etc/locale.gen || echo "${wanted}.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+# The tests run under German and American regional settings.
+case " $* " in
+*" tests "*)
+  needed_locales=()
+  for wanted in de_DE en_US; do
+    locale -a 2>/dev/null | grep -qi "^${wanted}\.utf-\?8$" || needed_locales+=("$wanted")
   done
-  as_root locale-gen
-fi
+  if [ ${#needed_locales[@]} -gt 0 ]; then
+    for wanted in "${needed_locales[@]}"; do
+      as_root sed -i "s/^# *\(${wanted}\.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+      grep -q "^${wanted}\.UTF-8 UTF-8" /etc/locale.gen || echo "${wanted}.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    done
+    as_root locale-gen
+  fi
+  ;;
+esac

@@ -2,7 +2,7 @@
 # Builds Tagskop and starts its window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh
+tools/deps.sh build
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --target tagskop tagskop-dump
 exec build/app/tagskop "$@"

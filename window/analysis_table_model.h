@@ -1,7 +1,5 @@
 #pragma once
 
-#include "analysis/analysis_table.h"
-
 #include <QAbstractTableModel>
 #include <QString>
 
@@ -10,22 +8,23 @@
 
 namespace tagskop {
 
-// The analysis table behind StringGrid1. Table row 0, the title row, is the
-// view's horizontal header; table rows 1 .. RowCount - 1 are the model's rows
-// 0 .. RowCount - 2. It starts like the grid of a fresh window: an empty title
-// row and one empty row below it.
-class AnalysisTableModel final : public QAbstractTableModel, public AnalysisTable {
+// The model behind StringGrid1: the title row of the analysis table is the
+// view's horizontal header, the table's further rows are the model's rows.
+// It starts like the grid of a fresh window: empty titles and one empty row.
+class AnalysisTableModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
+    static constexpr int kColumns = 3;
+
     explicit AnalysisTableModel(QObject* parent = nullptr);
 
-    std::int32_t RowCount() const override;
-    // One model insert or removal, however many rows change.
-    void SetRowCount(std::int32_t rows) override;
-    // Cells outside the table are not written.
-    void SetCell(int column, std::int32_t row, std::string_view text) override;
-    void SetStatusLine(std::string_view text) override;
+    // One model insert or removal, however many rows change; new rows are
+    // empty.
+    void ResizeRows(int rows);
+    void SetTitle(int column, const QString& text);
+    void SetText(int row, int column, const QString& text);
+    void ShowStatusLine(const QString& text);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -37,10 +36,10 @@ signals:
     void StatusLineChanged(const QString& text);
 
 private:
-    static constexpr int kColumns = 3;
     using Row = std::array<QString, kColumns>;
 
-    std::vector<Row> rows_ = std::vector<Row>(2);
+    Row titles_;
+    std::vector<Row> rows_ = std::vector<Row>(1);
 };
 
 } // namespace tagskop

@@ -9,6 +9,7 @@
 #include "window/tiff_extension.h"
 #include "window/fitted_label.h"
 #include "window/label_facts.h"
+#include "window/model_table.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -207,7 +208,8 @@ void TForm1::AnalyseFile(const QString& path)
 void TForm1::AnalysePath(const QByteArray& path)
 {
     LabelFacts facts(*Label2, *Label4, *Label8, *Label10, *Label6);
-    tagskop::AnalyseFile(path.toStdString(), facts, *tableModel_, state_);
+    ModelTable table(*tableModel_);
+    tagskop::AnalyseFile(path.toStdString(), facts, table, state_);
 }
 
 void TForm1::showEvent(QShowEvent* event)

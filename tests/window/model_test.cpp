@@ -2,11 +2,13 @@
 // per change of the row count, cells outside the table left alone.
 #include "window/analysis_grid.h"
 #include "window/analysis_table_model.h"
+#include "window/model_table.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using tagskop::AnalysisTableModel;
+using tagskop::ModelTable;
 
 class ModelTest : public QObject {
     Q_OBJECT
@@ -14,50 +16,54 @@ class ModelTest : public QObject {
 private slots:
     void RaisingTheRowCountIsOneInsert()
     {
-        AnalysisTableModel table;
-        QSignalSpy inserted(&table, &QAbstractItemModel::rowsInserted);
+        AnalysisTableModel model;
+        ModelTable table(model);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         table.SetRowCount(2 + 341 + 2);
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(inserted.front().at(1).toInt(), 1);
         QCOMPARE(inserted.front().at(2).toInt(), 343);
         QCOMPARE(table.RowCount(), 345);
-        QCOMPARE(table.rowCount(), 344);
+        QCOMPARE(model.rowCount(), 344);
     }
 
     void CuttingToTheTitleRowIsOneRemovalAndKeepsTheTitles()
     {
-        AnalysisTableModel table;
+        AnalysisTableModel model;
+        ModelTable table(model);
         table.SetRowCount(100);
         for (int column = 0; column < 3; ++column)
             table.SetCell(column, 0, std::array{"Sektion", "Feld", "Wert"}[column]);
-        QSignalSpy removed(&table, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         table.SetRowCount(1);
         QCOMPARE(removed.count(), 1);
-        QCOMPARE(table.rowCount(), 0);
-        QCOMPARE(table.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Sektion"));
-        QCOMPARE(table.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Wert"));
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Sektion"));
+        QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Wert"));
         table.SetRowCount(0);
         QCOMPARE(table.RowCount(), 1);
     }
 
     void RowZeroIsTheHeaderAndLaterRowsAreCells()
     {
-        AnalysisTableModel table;
-        QSignalSpy headerChanged(&table, &QAbstractItemModel::headerDataChanged);
-        QSignalSpy cellChanged(&table, &QAbstractItemModel::dataChanged);
+        AnalysisTableModel model;
+        ModelTable table(model);
+        QSignalSpy headerChanged(&model, &QAbstractItemModel::headerDataChanged);
+        QSignalSpy cellChanged(&model, &QAbstractItemModel::dataChanged);
         table.SetCell(1, 0, "Feld");
         table.SetCell(2, 1, "Daten-Blöcke");
         QCOMPARE(headerChanged.count(), 1);
-        QCOMPARE(table.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Feld"));
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Feld"));
         QCOMPARE(cellChanged.count(), 1);
-        QCOMPARE(table.index(0, 2).data().toString(), QStringLiteral("Daten-Blöcke"));
-        QVERIFY(!(table.flags(table.index(0, 2)) & Qt::ItemIsEditable));
+        QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("Daten-Blöcke"));
+        QVERIFY(!(model.flags(model.index(0, 2)) & Qt::ItemIsEditable));
     }
 
     void CellsOutsideTheTableAreNotWritten()
     {
-        AnalysisTableModel table;
-        QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
+        AnalysisTableModel model;
+        ModelTable table(model);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         table.SetCell(3, 1, "x");
         table.SetCell(-1, 1, "x");
         table.SetCell(0, 2, "x");
@@ -68,18 +74,20 @@ private slots:
 
     void RowsAddedAfterACutAreEmpty()
     {
-        AnalysisTableModel table;
+        AnalysisTableModel model;
+        ModelTable table(model);
         table.SetRowCount(3);
         table.SetCell(0, 2, "old");
         table.SetRowCount(1);
         table.SetRowCount(3);
-        QVERIFY(table.index(1, 0).data().toString().isEmpty());
+        QVERIFY(model.index(1, 0).data().toString().isEmpty());
     }
 
     void StatusLineArrivesAsText()
     {
-        AnalysisTableModel table;
-        QSignalSpy status(&table, &AnalysisTableModel::StatusLineChanged);
+        AnalysisTableModel model;
+        ModelTable table(model);
+        QSignalSpy status(&model, &AnalysisTableModel::StatusLineChanged);
         table.SetStatusLine("2 Directories (17 Daten-Blöcke)");
         QCOMPARE(status.count(), 1);
         QCOMPARE(status.front().front().toString(), QStringLiteral("2 Directories (17 Daten-Blöcke)"));
@@ -87,13 +95,14 @@ private slots:
 
     void SelectedCellsTextOrdersRowsAndColumns()
     {
-        AnalysisTableModel table;
+        AnalysisTableModel model;
+        ModelTable table(model);
         table.SetRowCount(3);
         const std::array<std::array<const char*, 3>, 2> cells = {{{"a", "b", "c"}, {"d", "e", ""}}};
         for (int row = 0; row < 2; ++row)
             for (int column = 0; column < 3; ++column)
                 table.SetCell(column, row + 1, cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
-        const QModelIndexList selected = {table.index(1, 2), table.index(0, 1), table.index(1, 1), table.index(0, 2)};
+        const QModelIndexList selected = {model.index(1, 2), model.index(0, 1), model.index(1, 1), model.index(0, 2)};
         QCOMPARE(tagskop::SelectedCellsText(selected), QStringLiteral("b\tc\ne\t"));
     }
 };

@@ -1,0 +1,39 @@
+#include "window/model_table.h"
+
+#include "window/analysis_table_model.h"
+#include "window/qt_text.h"
+
+#include <algorithm>
+
+namespace tagskop {
+
+ModelTable::ModelTable(AnalysisTableModel& model) : model_(model)
+{
+}
+
+std::int32_t ModelTable::RowCount() const
+{
+    return model_.rowCount() + 1;
+}
+
+void ModelTable::SetRowCount(std::int32_t rows)
+{
+    model_.ResizeRows(std::max(rows, std::int32_t{1}) - 1);
+}
+
+void ModelTable::SetCell(int column, std::int32_t row, std::string_view text)
+{
+    if (column < 0 || column >= AnalysisTableModel::kColumns || row < 0 || row >= RowCount())
+        return;
+    if (row == 0)
+        model_.SetTitle(column, Utf8Text(text));
+    else
+        model_.SetText(row - 1, column, Utf8Text(text));
+}
+
+void ModelTable::SetStatusLine(std::string_view text)
+{
+    model_.ShowStatusLine(Utf8Text(text));
+}
+
+} // namespace tagskop
