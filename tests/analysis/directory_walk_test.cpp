@@ -48,12 +48,12 @@ void ExpectCompleteWalk(const Walked& walked)
     EXPECT_EQ(walked.table.RowCount(), walked.state.rowCursor + 1);
 }
 
-class WalkByteOrder : public ::testing::TestWithParam<bool> {};
+class WalkByteOrder : public ::testing::TestWithParam<ByteOrder> {};
 
 TEST_P(WalkByteOrder, OneDirectoryGivesTheExactRows)
 {
-    const bool big = GetParam();
-    TiffBuilder tiff(big);
+    const ByteOrder order = GetParam();
+    TiffBuilder tiff(order);
     tiff.AppendDirectory({tiff.Short(kPlainTag, 1), {0x8001, 7, 0xFFFFFFFF, {}}, tiff.Long(0x00AB, 2)});
 
     const Walked walked = Walk(tiff.Bytes());
@@ -61,7 +61,7 @@ TEST_P(WalkByteOrder, OneDirectoryGivesTheExactRows)
     ASSERT_TRUE(walked.headerValid);
     const std::vector<Row> expected = {
         {"Sektion", "Feld", "Wert"},
-        {big ? "Hdr M" : "Hdr I", "Adr IFD1", "00000008"},
+        {order == ByteOrder::Big ? "Hdr M" : "Hdr I", "Adr IFD1", "00000008"},
         {"IFD", "Anz.Tags", "3"},
         {"1000", "Typ/Anz", "3/1"},
         {"8001", "Typ/Anz", "7/-1"},
@@ -90,21 +90,21 @@ TEST_P(WalkByteOrder, TwentyChainedDirectoriesStopAfterSixteen)
     ExpectCompleteWalk(walked);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, WalkByteOrder, ::testing::Bool(),
-    [](const auto& c) { return c.param ? "BigEndian" : "LittleEndian"; });
+INSTANTIATE_TEST_SUITE_P(ByteOrders, WalkByteOrder, ::testing::Values(ByteOrder::Little, ByteOrder::Big),
+    [](const auto& c) { return c.param == ByteOrder::Big ? "BigEndian" : "LittleEndian"; });
 
 TEST(DirectoryWalk, BigEndianFileGivesTheSameRowsAsLittleEndian)
 {
-    auto build = [](bool big) {
-        TiffBuilder tiff(big);
+    auto build = [](ByteOrder order) {
+        TiffBuilder tiff(order);
         const std::size_t next = tiff.AppendDirectory({tiff.Short(kPlainTag, 5), tiff.Long(kPlainTag + 1, 70000),
                                                        {kPlainTag + 2, 3, 2, tiff.FieldShorts(1, 3)}});
         tiff.Put32(next, static_cast<std::uint32_t>(tiff.Size()));
         tiff.AppendDirectory({});
         return Walk(tiff.Bytes());
     };
-    Walked little = build(false);
-    Walked big = build(true);
+    Walked little = build(ByteOrder::Little);
+    Walked big = build(ByteOrder::Big);
     auto bigRows = big.table.Rows();
     bigRows[1][0] = "Hdr I";
     EXPECT_EQ(bigRows, little.table.Rows());
@@ -200,14 +200,14 @@ TEST(DirectoryWalk, InvalidHeaderCutsTableToTitleRowAndKeepsStatus)
     EXPECT_EQ(walked.table.StatusLine(), "3 Directories (9 Daten-Blöcke)");
 }
 
-class LongDirectory : public ::testing::TestWithParam<std::tuple<bool, std::size_t>> {};
+class LongDirectory : public ::testing::TestWithParam<std::tuple<ByteOrder, std::size_t>> {};
 
 // Directories longer than the first read: every entry and the next offset
 // are the file's own, and the chain goes on.
 TEST_P(LongDirectory, ListsItsOwnEntriesAndFollowsTheChain)
 {
-    const auto [big, n] = GetParam();
-    TiffBuilder tiff(big);
+    const auto [order, n] = GetParam();
+    TiffBuilder tiff(order);
     const auto entries = PlainEntries(tiff, n);
     const std::size_t nextField = tiff.AppendDirectory(entries);
     tiff.Put32(nextField, static_cast<std::uint32_t>(tiff.Size()));
@@ -229,9 +229,9 @@ TEST_P(LongDirectory, ListsItsOwnEntriesAndFollowsTheChain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, LongDirectory,
-    ::testing::Combine(::testing::Bool(), ::testing::Values(42, 43, 341, 342, 1000)),
+    ::testing::Combine(::testing::Values(ByteOrder::Little, ByteOrder::Big), ::testing::Values(42, 43, 341, 342, 1000)),
     [](const auto& c) {
-        return std::string(std::get<0>(c.param) ? "Big" : "Little") + std::to_string(std::get<1>(c.param));
+        return std::string(std::get<0>(c.param) == ByteOrder::Big ? "Big" : "Little") + std::to_string(std::get<1>(c.param));
     });
 
 TEST(DirectoryWalk, DirectoryCutShortByTheEndOfTheFileReadsZeros)
@@ -251,7 +251,7 @@ TEST(DirectoryWalk, DirectoryCutShortByTheEndOfTheFileReadsZeros)
 
 TEST(DirectoryWalk, ChainGrowsTheTableByRowsWritten)
 {
-    TiffBuilder tiff(true);
+    TiffBuilder tiff(ByteOrder::Big);
     std::size_t next = tiff.AppendDirectory(PlainEntries(tiff, 3));
     for (int i = 0; i < 3; ++i) {
         tiff.Put32(next, static_cast<std::uint32_t>(tiff.Size()));

@@ -73,9 +73,9 @@ std::vector<std::uint8_t> Encoded(const TiffBuilder& tiff, std::uint16_t type, c
 }
 
 // One directory at 8 with the case's entry; a value area right behind it.
-std::vector<std::uint8_t> BuildFile(const ValueCase& c, bool big)
+std::vector<std::uint8_t> BuildFile(const ValueCase& c, ByteOrder order)
 {
-    TiffBuilder tiff(big);
+    TiffBuilder tiff(order);
     const std::vector<std::uint8_t> values = Encoded(tiff, c.type, c.values);
     TiffBuilder::Entry entry {kPlainTag, c.type, c.count, {}};
     const std::uint32_t areaOffset = 8 + 2 + 12 + 4;
@@ -190,12 +190,12 @@ std::vector<ValueCase> ValueCases()
 
 struct OrderedCase {
     ValueCase value;
-    bool big;
+    ByteOrder order;
 };
 
 void PrintTo(const OrderedCase& c, std::ostream* os)
 {
-    *os << c.value.name << (c.big ? " MM" : " II");
+    *os << c.value.name << (c.order == ByteOrder::Big ? " MM" : " II");
 }
 
 std::vector<OrderedCase> InBothOrders(const std::vector<ValueCase>& cases)
@@ -203,24 +203,24 @@ std::vector<OrderedCase> InBothOrders(const std::vector<ValueCase>& cases)
     std::vector<OrderedCase> ordered;
     for (const ValueCase& c : cases) {
         if (c.orders != Orders::BigOnly)
-            ordered.push_back({c, false});
+            ordered.push_back({c, ByteOrder::Little});
         if (c.orders != Orders::LittleOnly)
-            ordered.push_back({c, true});
+            ordered.push_back({c, ByteOrder::Big});
     }
     return ordered;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<OrderedCase>& info)
 {
-    return info.param.value.name + (info.param.big ? "_MM" : "_II");
+    return info.param.value.name + (info.param.order == ByteOrder::Big ? "_MM" : "_II");
 }
 
 class EntryValue : public ::testing::TestWithParam<OrderedCase> {};
 
 TEST_P(EntryValue, FormatsAndReadsTheStoredValues)
 {
-    const auto& [c, big] = GetParam();
-    WalkedFile file(BuildFile(c, big));
+    const auto& [c, order] = GetParam();
+    WalkedFile file(BuildFile(c, order));
     ASSERT_TRUE(file.Run());
     EXPECT_EQ(file.Walk().FormatValue(1, c.maxShown, '/'), c.text);
     for (const auto& [element, value] : c.firsts)
@@ -243,13 +243,13 @@ void PrintTo(const ZeroDenominatorCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class ZeroDenominator : public ::testing::TestWithParam<std::tuple<ZeroDenominatorCase, bool>> {};
+class ZeroDenominator : public ::testing::TestWithParam<std::tuple<ZeroDenominatorCase, ByteOrder>> {};
 
 TEST_P(ZeroDenominator, IsAnErrorWithItsText)
 {
-    const auto& [z, big] = GetParam();
+    const auto& [z, order] = GetParam();
     const ValueCase c {z.name, kRational, z.count, Where::Area, z.values, z.maxShown, "", {}, z.areaKept};
-    WalkedFile file(BuildFile(c, big));
+    WalkedFile file(BuildFile(c, order));
     ASSERT_TRUE(file.Run());
     try {
         const std::string text = file.Walk().FormatValue(1, z.maxShown, '/');
@@ -265,8 +265,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZeroDenominator,
         ZeroDenominatorCase {"ZeroOverZero", 1, {0, 0}, kWholeArea, 1, kInvalidOperationText},
         ZeroDenominatorCase {"DenominatorCutOffByTheEnd", 1, {5, 1}, 4, 1, kDivisionByZeroText},
         ZeroDenominatorCase {"SecondValueFails", 2, {72, 1, 0, 0}, kWholeArea, 2, kInvalidOperationText}),
-        ::testing::Bool()),
-    [](const auto& p) { return std::get<0>(p.param).name + (std::get<1>(p.param) ? "_MM" : "_II"); });
+        ::testing::Values(ByteOrder::Little, ByteOrder::Big)),
+    [](const auto& p) { return std::get<0>(p.param).name + (std::get<1>(p.param) == ByteOrder::Big ? "_MM" : "_II"); });
 
 } // namespace
 } // namespace tagskop

@@ -112,12 +112,12 @@ void PrintTo(const RowCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class LabelledRow : public ::testing::TestWithParam<std::tuple<RowCase, bool>> {};
+class LabelledRow : public ::testing::TestWithParam<std::tuple<RowCase, ByteOrder>> {};
 
 TEST_P(LabelledRow, ShowsTheDecodedValue)
 {
-    const auto& [c, big] = GetParam();
-    TiffBuilder tiff(big);
+    const auto& [c, order] = GetParam();
+    TiffBuilder tiff(order);
     std::array<std::uint8_t, 4> field = tiff.FieldLong(c.field);
     if (c.type == kByte || c.type == kAscii)
         field = {static_cast<std::uint8_t>(c.field), 0, 0, 0};
@@ -182,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LabelledRow,
         RowCase {"PaletteZero", 320, kShort, 0, {}, 0, "0 Einträge"},
         RowCase {"PaletteNegative", 320, 99, 0xFFFFFFFE, {}, 0, "-1 Einträge"},
         RowCase {"PaletteLargest", 320, 99, 0x7FFFFFFF, {}, 0, "715827882 Einträge"}),
-        ::testing::Bool()),
-    [](const auto& p) { return std::get<0>(p.param).name + (std::get<1>(p.param) ? "_MM" : "_II"); });
+        ::testing::Values(ByteOrder::Little, ByteOrder::Big)),
+    [](const auto& p) { return std::get<0>(p.param).name + (std::get<1>(p.param) == ByteOrder::Big ? "_MM" : "_II"); });
 
 struct BlockCase {
     std::string name;
