@@ -1,19 +1,24 @@
 #include "analysis/directory_walk.h"
 
 #include "analysis/memory_source.h"
-#include "analysis/number_text.h"
 #include "analysis/memory_table.h"
+#include "tests/support/byte_orders.h"
+#include "tests/support/case_name.h"
 #include "tests/support/tiff_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tagskop {
 namespace {
 
+using testing::BothByteOrders;
+using testing::CaseName;
 using testing::TiffBuilder;
 using Row = MemoryTable::Row;
 
@@ -86,12 +91,11 @@ TEST_P(WalkByteOrder, TwentyChainedDirectoriesStopAfterSixteen)
     const auto& rows = walked.table.Rows();
     ASSERT_EQ(rows.size(), 2u + 16u * 3u);
     // The sixteenth directory still shows the offset of the seventeenth.
-    EXPECT_EQ(rows.back()[2], HexText(8 + 16 * 18, 8));
+    EXPECT_EQ(rows.back()[2], "00000128"); // 8 + 16 * 18
     ExpectCompleteWalk(walked);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, WalkByteOrder, ::testing::Values(ByteOrder::Little, ByteOrder::Big),
-    [](const auto& c) { return c.param == ByteOrder::Big ? "BigEndian" : "LittleEndian"; });
+INSTANTIATE_TEST_SUITE_P(ByteOrders, WalkByteOrder, BothByteOrders(), CaseName());
 
 TEST(DirectoryWalk, BigEndianFileGivesTheSameRowsAsLittleEndian)
 {
@@ -123,13 +127,9 @@ TEST(DirectoryWalk, SelfLoopIsListedSixteenTimes)
 
 struct StopCase {
     std::string name;
-    std::uint32_t next; // a value, or 0xFFFFFFFF for "the file size"
+    std::uint32_t next; // a value, or 0xFFFFFFFF for the file size (30 bytes)
+    std::string shown;
 };
-
-void PrintTo(const StopCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class NextOffsetNotFollowed : public ::testing::TestWithParam<StopCase> {};
 
@@ -143,13 +143,14 @@ TEST_P(NextOffsetNotFollowed, IsShownAndEndsTheChain)
 
     const Walked walked = Walk(tiff.Bytes());
     EXPECT_EQ(walked.table.StatusLine(), "1 Directories (0 Daten-Blöcke)");
-    EXPECT_EQ(walked.table.Rows().back(), (Row {"IFD", "Adr IFDx", HexText(next, 8)}));
+    EXPECT_EQ(walked.table.Rows().back(), (Row {"IFD", "Adr IFDx", GetParam().shown}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, NextOffsetNotFollowed,
-    ::testing::Values(StopCase {"Zero", 0}, StopCase {"FileSize", 0xFFFFFFFF}, StopCase {"PastTheEnd", 1000},
-                      StopCase {"TopBitSet", 0x80000000u}, StopCase {"AllOnes", 0xFFFFFFFEu}),
-    [](const auto& c) { return c.param.name; });
+    ::testing::Values(StopCase {"Zero", 0, "00000000"}, StopCase {"FileSize", 0xFFFFFFFF, "0000001E"},
+                      StopCase {"PastTheEnd", 1000, "000003E8"}, StopCase {"TopBitSet", 0x80000000u, "80000000"},
+                      StopCase {"AllOnes", 0xFFFFFFFEu, "FFFFFFFE"}),
+    CaseName());
 
 TEST(DirectoryWalk, EmptyDirectoryShowsCountAndNextOffset)
 {
@@ -200,13 +201,28 @@ TEST(DirectoryWalk, InvalidHeaderCutsTableToTitleRowAndKeepsStatus)
     EXPECT_EQ(walked.table.StatusLine(), "3 Directories (9 Daten-Blöcke)");
 }
 
-class LongDirectory : public ::testing::TestWithParam<std::tuple<ByteOrder, std::size_t>> {};
+struct LongCase {
+    std::string name;
+    std::size_t count;
+    std::string next; // the next-directory offset shown: 8 + 2 + 12 * count + 4
+};
+
+// Four hexadecimal digits, as the tag column shows a tag.
+std::string Hex4(std::size_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04zX", value);
+    return text;
+}
+
+class LongDirectory : public ::testing::TestWithParam<std::tuple<LongCase, ByteOrder>> {};
 
 // Directories longer than the first read: every entry and the next offset
 // are the file's own, and the chain goes on.
 TEST_P(LongDirectory, ListsItsOwnEntriesAndFollowsTheChain)
 {
-    const auto [order, n] = GetParam();
+    const auto& [c, order] = GetParam();
+    const std::size_t n = c.count;
     TiffBuilder tiff(order);
     const auto entries = PlainEntries(tiff, n);
     const std::size_t nextField = tiff.AppendDirectory(entries);
@@ -222,17 +238,20 @@ TEST_P(LongDirectory, ListsItsOwnEntriesAndFollowsTheChain)
     ASSERT_EQ(rows.size(), 2 + (listed + 2) + 3);
     EXPECT_EQ(rows[2], (Row {"IFD", "Anz.Tags", std::to_string(n)}));
     for (std::size_t i = 0; i < listed; ++i)
-        ASSERT_EQ(rows[3 + i][0], HexText(static_cast<std::uint32_t>(kPlainTag + i), 4)) << "entry " << i + 1;
-    EXPECT_EQ(rows[3 + listed], (Row {"IFD", "Adr IFDx", HexText(static_cast<std::uint32_t>(nextField + 4), 8)}));
+        ASSERT_EQ(rows[3 + i][0], Hex4(kPlainTag + i)) << "entry " << i + 1;
+    EXPECT_EQ(rows[3 + listed], (Row {"IFD", "Adr IFDx", c.next}));
     EXPECT_EQ(walked.table.StatusLine(), "2 Directories (0 Daten-Blöcke)");
     ExpectCompleteWalk(walked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, LongDirectory,
-    ::testing::Combine(::testing::Values(ByteOrder::Little, ByteOrder::Big), ::testing::Values(42, 43, 341, 342, 1000)),
-    [](const auto& c) {
-        return std::string(std::get<0>(c.param) == ByteOrder::Big ? "Big" : "Little") + std::to_string(std::get<1>(c.param));
-    });
+    ::testing::Combine(::testing::Values(LongCase {"Entries42", 42, "00000206"},
+                                         LongCase {"Entries43", 43, "00000212"},
+                                         LongCase {"Entries341", 341, "0000100A"},
+                                         LongCase {"Entries342", 342, "00001016"},
+                                         LongCase {"Entries1000", 1000, "00002EEE"}),
+                       BothByteOrders()),
+    CaseName());
 
 TEST(DirectoryWalk, DirectoryCutShortByTheEndOfTheFileReadsZeros)
 {

@@ -1,5 +1,8 @@
 #include "analysis/tiff_header.h"
 
+#include "tests/support/byte_orders.h"
+#include "tests/support/case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -23,11 +26,6 @@ struct HeaderCase {
     std::uint32_t firstOffset;
 };
 
-void PrintTo(const HeaderCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class HeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderTest, MarkAndFirstOffset)
@@ -43,18 +41,29 @@ TEST_P(HeaderTest, MarkAndFirstOffset)
 
 INSTANTIATE_TEST_SUITE_P(Marks, HeaderTest,
     ::testing::Values(
-        HeaderCase {"LittleEndian", {'I', 'I', 42, 0, 8, 0, 0, 0}, true, ByteOrder::Little, 8},
-        HeaderCase {"BigEndian", {'M', 'M', 0, 42, 0, 0, 0, 8}, true, ByteOrder::Big, 8},
-        HeaderCase {"VersionNotTested", {'I', 'I', 43, 0, 0x10, 0x20, 0, 0}, true, ByteOrder::Little, 0x2010},
-        HeaderCase {"TopBitStaysPositive", {'M', 'M', 0, 42, 0x80, 0, 0, 0}, true, ByteOrder::Big, 2147483648u},
-        HeaderCase {"AllOnesOffset", {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0xFF}, true, ByteOrder::Little, 4294967295u},
-        HeaderCase {"MixedIM", {'I', 'M', 42, 0, 8, 0, 0, 0}, false, ByteOrder::Little, 0},
-        HeaderCase {"MixedMI", {'M', 'I', 0, 42, 0, 0, 0, 8}, false, ByteOrder::Little, 0},
-        HeaderCase {"LowerCaseii", {'i', 'i', 42, 0, 8, 0, 0, 0}, false, ByteOrder::Little, 0},
-        HeaderCase {"LowerCasemm", {'m', 'm', 0, 42, 0, 0, 0, 8}, false, ByteOrder::Little, 0},
-        HeaderCase {"OtherMark", {'X', 'X', 42, 0, 8, 0, 0, 0}, false, ByteOrder::Little, 0},
-        HeaderCase {"Zeros", {0, 0, 0, 0, 0, 0, 0, 0}, false, ByteOrder::Little, 0}),
-    [](const auto& c) { return c.param.name; });
+        HeaderCase {.name = "LittleEndian", .bytes = {'I', 'I', 42, 0, 8, 0, 0, 0},
+                    .valid = true, .order = ByteOrder::Little, .firstOffset = 8},
+        HeaderCase {.name = "BigEndian", .bytes = {'M', 'M', 0, 42, 0, 0, 0, 8},
+                    .valid = true, .order = ByteOrder::Big, .firstOffset = 8},
+        HeaderCase {.name = "VersionNotTested", .bytes = {'I', 'I', 43, 0, 0x10, 0x20, 0, 0},
+                    .valid = true, .order = ByteOrder::Little, .firstOffset = 0x2010},
+        HeaderCase {.name = "TopBitStaysPositive", .bytes = {'M', 'M', 0, 42, 0x80, 0, 0, 0},
+                    .valid = true, .order = ByteOrder::Big, .firstOffset = 2147483648u},
+        HeaderCase {.name = "AllOnesOffset", .bytes = {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+                    .valid = true, .order = ByteOrder::Little, .firstOffset = 4294967295u},
+        HeaderCase {.name = "MixedIM", .bytes = {'I', 'M', 42, 0, 8, 0, 0, 0},
+                    .valid = false, .order = ByteOrder::Little, .firstOffset = 0},
+        HeaderCase {.name = "MixedMI", .bytes = {'M', 'I', 0, 42, 0, 0, 0, 8},
+                    .valid = false, .order = ByteOrder::Little, .firstOffset = 0},
+        HeaderCase {.name = "LowerCaseii", .bytes = {'i', 'i', 42, 0, 8, 0, 0, 0},
+                    .valid = false, .order = ByteOrder::Little, .firstOffset = 0},
+        HeaderCase {.name = "LowerCasemm", .bytes = {'m', 'm', 0, 42, 0, 0, 0, 8},
+                    .valid = false, .order = ByteOrder::Little, .firstOffset = 0},
+        HeaderCase {.name = "OtherMark", .bytes = {'X', 'X', 42, 0, 8, 0, 0, 0},
+                    .valid = false, .order = ByteOrder::Little, .firstOffset = 0},
+        HeaderCase {.name = "Zeros", .bytes = {0, 0, 0, 0, 0, 0, 0, 0},
+                    .valid = false, .order = ByteOrder::Little, .firstOffset = 0}),
+    testing::CaseName());
 
 } // namespace
 } // namespace tagskop
