@@ -7,22 +7,27 @@
 
 namespace tagskop {
 
+// The order of the bytes in a file's numbers: "II" (least significant first)
+// or "MM" (most significant first).
+enum class ByteOrder { Little, Big };
+
 // The 16-bit number at bytes[at], in either byte order.
-inline std::uint16_t Load16(std::span<const std::uint8_t> bytes, std::size_t at, bool bigEndian)
+inline std::uint16_t Load16(std::span<const std::uint8_t> bytes, std::size_t at, ByteOrder order)
 {
     if (at > bytes.size() || bytes.size() - at < 2)
         throw std::out_of_range("16-bit read outside its buffer");
     const unsigned first = bytes[at], second = bytes[at + 1];
-    return static_cast<std::uint16_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
+    return static_cast<std::uint16_t>(order == ByteOrder::Big ? (first << 8 | second) : (second << 8 | first));
 }
 
 // The 32-bit number at bytes[at], in either byte order.
-inline std::uint32_t Load32(std::span<const std::uint8_t> bytes, std::size_t at, bool bigEndian)
+inline std::uint32_t Load32(std::span<const std::uint8_t> bytes, std::size_t at, ByteOrder order)
 {
     if (at > bytes.size() || bytes.size() - at < 4)
         throw std::out_of_range("32-bit read outside its buffer");
-    const std::uint32_t high = Load16(bytes, at + (bigEndian ? 0 : 2), bigEndian);
-    const std::uint32_t low = Load16(bytes, at + (bigEndian ? 2 : 0), bigEndian);
+    const bool big = order == ByteOrder::Big;
+    const std::uint32_t high = Load16(bytes, at + (big ? 0 : 2), order);
+    const std::uint32_t low = Load16(bytes, at + (big ? 2 : 0), order);
     return high << 16 | low;
 }
 

@@ -28,17 +28,17 @@ bool AlwaysReversed(std::uint16_t type)
 
 std::uint16_t TTiffEntry::ValueShort() const
 {
-    return Load16(value, 0, false);
+    return Load16(value, 0, ByteOrder::Little);
 }
 
 std::uint32_t TTiffEntry::ValueLong() const
 {
-    return Load32(value, 0, false);
+    return Load32(value, 0, ByteOrder::Little);
 }
 
 std::uint16_t TDirBlock::EntryCount() const
 {
-    return Load16(bytes, 0, false);
+    return Load16(bytes, 0, ByteOrder::Little);
 }
 
 std::size_t TDirBlock::EntriesHeld() const
@@ -50,16 +50,16 @@ TTiffEntry TDirBlock::Entry(std::size_t i) const
 {
     const std::size_t at = EntryPosition(i);
     TTiffEntry entry;
-    entry.tag = Load16(bytes, at, false);
-    entry.type = Load16(bytes, at + 2, false);
-    entry.count = static_cast<std::int32_t>(Load32(bytes, at + 4, false));
+    entry.tag = Load16(bytes, at, ByteOrder::Little);
+    entry.type = Load16(bytes, at + 2, ByteOrder::Little);
+    entry.count = static_cast<std::int32_t>(Load32(bytes, at + 4, ByteOrder::Little));
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + 8), 4, entry.value.begin());
     return entry;
 }
 
 std::uint32_t TDirBlock::NextOffset() const
 {
-    return Load32(bytes, EntryPosition(EntriesHeld() + 1), false);
+    return Load32(bytes, EntryPosition(EntriesHeld() + 1), ByteOrder::Little);
 }
 
 std::uint32_t Swap32(std::uint32_t value)
@@ -77,8 +77,8 @@ void SwapDirectory(TDirBlock& block)
         Exchange2(b, at);
         Exchange2(b, at + 2);
         Reverse4(b, at + 4);
-        const std::uint16_t type = Load16(b, at + 2, false);
-        const auto count = static_cast<std::int32_t>(Load32(b, at + 4, false));
+        const std::uint16_t type = Load16(b, at + 2, ByteOrder::Little);
+        const auto count = static_cast<std::int32_t>(Load32(b, at + 4, ByteOrder::Little));
         if (count > 1 || AlwaysReversed(type))
             Reverse4(b, at + 8);
         else if (count == 1 && (type == kShort || type == kSShort))

@@ -34,7 +34,7 @@ bool DirectoryWalk::Run()
     state_.rowCursor = 1;
     table_.SetRowCount(2);
 
-    bigEndian_ = false;
+    byteOrder_ = ByteOrder::Little;
     if (!HeaderIsValid(state_.dirBlock)) {
         table_.SetRowCount(1);
         return false;
@@ -42,8 +42,8 @@ bool DirectoryWalk::Run()
     directoryCount_ = 0;
     dataBlockCount_ = 0;
 
-    bigEndian_ = HeaderIsBigEndian(state_.dirBlock);
-    table_.SetCell(0, 1, bigEndian_ ? "Hdr M" : "Hdr I");
+    byteOrder_ = HeaderByteOrder(state_.dirBlock);
+    table_.SetCell(0, 1, byteOrder_ == ByteOrder::Big ? "Hdr M" : "Hdr I");
     std::uint64_t offset = FirstDirectoryOffset(state_.dirBlock);
     table_.SetCell(1, 1, "Adr IFD1");
     table_.SetCell(2, 1, HexText(static_cast<std::uint32_t>(offset), 8));
@@ -78,7 +78,7 @@ void DirectoryWalk::ReadDirectory(std::uint64_t offset)
     const std::span<std::uint8_t> block(bytes);
     ReadZeroFilled(file_, offset, block.first(kFirstReadSize));
 
-    const std::size_t count = Load16(bytes, 0, bigEndian_);
+    const std::size_t count = Load16(bytes, 0, byteOrder_);
     const std::size_t held = std::min(count, kMaxBlockEntries);
     const std::size_t heldEnd = TDirBlock::EntryPosition(held + 1);
     if (count > kMaxBlockEntries) {
@@ -87,7 +87,7 @@ void DirectoryWalk::ReadDirectory(std::uint64_t offset)
     } else if (heldEnd + 4 > kFirstReadSize) {
         ReadZeroFilled(file_, offset + kFirstReadSize, block.subspan(kFirstReadSize, heldEnd + 4 - kFirstReadSize));
     }
-    if (bigEndian_)
+    if (byteOrder_ == ByteOrder::Big)
         SwapDirectory(state_.dirBlock);
 }
 

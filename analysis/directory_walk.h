@@ -2,6 +2,7 @@
 
 #include "analysis/analysis_state.h"
 #include "analysis/analysis_table.h"
+#include "analysis/byte_order.h"
 #include "analysis/byte_source.h"
 
 #include <cstddef>
@@ -48,7 +49,7 @@ private:
     AnalysisTable& table_;
     AnalysisState& state_;
     const std::string decimalSeparator_;
-    bool bigEndian_ = false;
+    ByteOrder byteOrder_ = ByteOrder::Little;
     std::int32_t directoryCount_ = 0;
     std::uint32_t dataBlockCount_ = 0; // wraps at 32 bits, shown signed
 };

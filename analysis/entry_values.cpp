@@ -49,11 +49,11 @@ bool ValuesInField(const TTiffEntry& entry)
 
 // The value field as the file holds it: a big-endian directory had the field
 // of every entry with a count above 1 reversed as one 32-bit number.
-ValueBytes FieldInFileOrder(const TTiffEntry& entry, bool bigEndian)
+ValueBytes FieldInFileOrder(const TTiffEntry& entry, ByteOrder order)
 {
     ValueBytes values;
     std::copy(entry.value.begin(), entry.value.end(), values.bytes.begin());
-    if (bigEndian && entry.count > 1)
+    if (order == ByteOrder::Big && entry.count > 1)
         std::reverse(values.bytes.begin(), values.bytes.begin() + 4);
     values.delivered = std::min<std::size_t>(static_cast<std::uint32_t>(entry.count) * AreaValueSize(entry.type), 4);
     return values;
@@ -62,28 +62,28 @@ ValueBytes FieldInFileOrder(const TTiffEntry& entry, bool bigEndian)
 // Where the value area lies. A big-endian directory reverses the field of a
 // SHORT or ASCII entry only for counts from 2 up; a count that reads as
 // negative stands for a huge unsigned one, whose field is an offset too.
-std::uint64_t AreaOffset(const TTiffEntry& entry, bool bigEndian)
+std::uint64_t AreaOffset(const TTiffEntry& entry, ByteOrder order)
 {
     const bool leftAsRead = entry.count < 0 && (entry.type == kShort || entry.type == kAscii);
-    return bigEndian && leftAsRead ? Swap32(entry.ValueLong()) : entry.ValueLong();
+    return order == ByteOrder::Big && leftAsRead ? Swap32(entry.ValueLong()) : entry.ValueLong();
 }
 
 // One read of the value area: count values, at most the buffer's 100 bytes.
 // The count is taken unsigned, so a huge one reads the first values.
-ValueBytes ReadValueArea(ByteSource& file, const TTiffEntry& entry, bool bigEndian)
+ValueBytes ReadValueArea(ByteSource& file, const TTiffEntry& entry, ByteOrder order)
 {
     ValueBytes values;
     const std::uint64_t wanted = std::uint64_t {static_cast<std::uint32_t>(entry.count)} * AreaValueSize(entry.type);
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, kValueBufferSize));
     if (length > 0)
         values.delivered =
-            std::min(file.ReadAt(AreaOffset(entry, bigEndian), std::span(values.bytes).first(length)), length);
+            std::min(file.ReadAt(AreaOffset(entry, order), std::span(values.bytes).first(length)), length);
     return values;
 }
 
-ValueBytes EntryValueBytes(ByteSource& file, const TTiffEntry& entry, bool bigEndian)
+ValueBytes EntryValueBytes(ByteSource& file, const TTiffEntry& entry, ByteOrder order)
 {
-    return ValuesInField(entry) ? FieldInFileOrder(entry, bigEndian) : ReadValueArea(file, entry, bigEndian);
+    return ValuesInField(entry) ? FieldInFileOrder(entry, order) : ReadValueArea(file, entry, order);
 }
 
 std::string AsciiText(const ValueBytes& values)
@@ -94,16 +94,16 @@ std::string AsciiText(const ValueBytes& values)
     return text;
 }
 
-std::string NumberText(const ValueBytes& values, std::uint16_t type, std::size_t at, bool bigEndian,
+std::string NumberText(const ValueBytes& values, std::uint16_t type, std::size_t at, ByteOrder order,
                        std::string_view decimalSeparator)
 {
     switch (type) {
     case kShort:
-        return DecimalText(Load16(values.bytes, at, bigEndian));
+        return DecimalText(Load16(values.bytes, at, order));
     case kLong:
-        return DecimalText(Load32(values.bytes, at, bigEndian));
+        return DecimalText(Load32(values.bytes, at, order));
     default:
-        return QuotientText(Load32(values.bytes, at, bigEndian), Load32(values.bytes, at + 4, bigEndian),
+        return QuotientText(Load32(values.bytes, at, order), Load32(values.bytes, at + 4, order),
                             decimalSeparator);
     }
 }
@@ -126,14 +126,14 @@ std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxS
         }
     }
     if (entry.type == kShort && entry.count == 2 && maxShown == 2) {
-        const ValueBytes pair = FieldInFileOrder(entry, bigEndian_);
-        return DecimalText(Load16(pair.bytes, 0, bigEndian_)) + joint + DecimalText(Load16(pair.bytes, 2, bigEndian_));
+        const ValueBytes pair = FieldInFileOrder(entry, byteOrder_);
+        return DecimalText(Load16(pair.bytes, 0, byteOrder_)) + joint + DecimalText(Load16(pair.bytes, 2, byteOrder_));
     }
 
     const std::size_t size = AreaValueSize(entry.type);
     if (size == 0)
         return {};
-    const ValueBytes values = EntryValueBytes(file_, entry, bigEndian_);
+    const ValueBytes values = EntryValueBytes(file_, entry, byteOrder_);
     if (entry.type == kAscii)
         return AsciiText(values);
 
@@ -147,7 +147,7 @@ std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxS
          ++i) {
         if (i > 0)
             text += spacedJoint;
-        text += NumberText(values, entry.type, i * size, bigEndian_, decimalSeparator_);
+        text += NumberText(values, entry.type, i * size, byteOrder_, decimalSeparator_);
     }
     return text;
 }
@@ -170,15 +170,15 @@ std::int32_t DirectoryWalk::ReadFirstValue(std::size_t entryIndex, std::int32_t 
     if ((entry.type != kShort && entry.type != kLong) || element < 1)
         return -1;
 
-    const ValueBytes values = EntryValueBytes(file_, entry, bigEndian_);
+    const ValueBytes values = EntryValueBytes(file_, entry, byteOrder_);
     const std::size_t size = AreaValueSize(entry.type);
     const std::uint64_t at = std::uint64_t {static_cast<std::uint32_t>(element) - 1} * size;
     if (at >= values.delivered)
         return -1;
     const auto start = static_cast<std::size_t>(at);
     if (entry.type == kShort)
-        return Load16(values.bytes, start, bigEndian_);
-    return static_cast<std::int32_t>(Load32(values.bytes, start, bigEndian_));
+        return Load16(values.bytes, start, byteOrder_);
+    return static_cast<std::int32_t>(Load32(values.bytes, start, byteOrder_));
 }
 
 } // namespace tagskop

@@ -1,7 +1,5 @@
 #include "analysis/tiff_header.h"
 
-#include "analysis/byte_order.h"
-
 #include <span>
 
 namespace tagskop {
@@ -17,14 +15,14 @@ bool HeaderIsValid(const TDirBlock& block)
     return (mark == 'M' || mark == 'I') && block.bytes[1] == mark;
 }
 
-bool HeaderIsBigEndian(const TDirBlock& block)
+ByteOrder HeaderByteOrder(const TDirBlock& block)
 {
-    return block.bytes[0] == 'M';
+    return block.bytes[0] == 'M' ? ByteOrder::Big : ByteOrder::Little;
 }
 
 std::uint32_t FirstDirectoryOffset(const TDirBlock& block)
 {
-    return Load32(block.bytes, 4, HeaderIsBigEndian(block));
+    return Load32(block.bytes, 4, HeaderByteOrder(block));
 }
 
 } // namespace tagskop

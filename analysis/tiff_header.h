@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/byte_order.h"
 #include "analysis/byte_source.h"
 #include "analysis/dir_block.h"
 
@@ -15,8 +16,8 @@ void ReadHeader(ByteSource& file, TDirBlock& block);
 
 // The header test on bytes 0 and 1: "II" or "MM".
 bool HeaderIsValid(const TDirBlock& block);
-// True for the mark "MM".
-bool HeaderIsBigEndian(const TDirBlock& block);
+// Big for the mark "MM", Little otherwise.
+ByteOrder HeaderByteOrder(const TDirBlock& block);
 // Bytes 4-7 in the file's byte order, unsigned.
 std::uint32_t FirstDirectoryOffset(const TDirBlock& block);
 

@@ -1,19 +1,24 @@
 #include "analysis/directory_walk.h"
 
 #include "analysis/memory_source.h"
-#include "analysis/number_text.h"
 #include "analysis/memory_table.h"
+#include "tests/support/byte_orders.h"
+#include "tests/support/case_name.h"
 #include "tests/support/tiff_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tagskop {
 namespace {
 
+using testing::BothByteOrders;
+using testing::CaseName;
 using testing::TiffBuilder;
 using Row = MemoryTable::Row;
 
@@ -48,12 +53,12 @@ void ExpectCompleteWalk(const Walked& walked)
     EXPECT_EQ(walked.table.RowCount(), walked.state.rowCursor + 1);
 }
 
-class WalkByteOrder : public ::testing::TestWithParam<bool> {};
+class WalkByteOrder : public ::testing::TestWithParam<ByteOrder> {};
 
 TEST_P(WalkByteOrder, OneDirectoryGivesTheExactRows)
 {
-    const bool big = GetParam();
-    TiffBuilder tiff(big);
+    const ByteOrder order = GetParam();
+    TiffBuilder tiff(order);
     tiff.AppendDirectory({tiff.Short(kPlainTag, 1), {0x8001, 7, 0xFFFFFFFF, {}}, tiff.Long(0x00AB, 2)});
 
     const Walked walked = Walk(tiff.Bytes());
@@ -61,7 +66,7 @@ TEST_P(WalkByteOrder, OneDirectoryGivesTheExactRows)
     ASSERT_TRUE(walked.headerValid);
     const std::vector<Row> expected = {
         {"Sektion", "Feld", "Wert"},
-        {big ? "Hdr M" : "Hdr I", "Adr IFD1", "00000008"},
+        {order == ByteOrder::Big ? "Hdr M" : "Hdr I", "Adr IFD1", "00000008"},
         {"IFD", "Anz.Tags", "3"},
         {"1000", "Typ/Anz", "3/1"},
         {"8001", "Typ/Anz", "7/-1"},
@@ -86,25 +91,24 @@ TEST_P(WalkByteOrder, TwentyChainedDirectoriesStopAfterSixteen)
     const auto& rows = walked.table.Rows();
     ASSERT_EQ(rows.size(), 2u + 16u * 3u);
     // The sixteenth directory still shows the offset of the seventeenth.
-    EXPECT_EQ(rows.back()[2], HexText(8 + 16 * 18, 8));
+    EXPECT_EQ(rows.back()[2], "00000128"); // 8 + 16 * 18
     ExpectCompleteWalk(walked);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, WalkByteOrder, ::testing::Bool(),
-    [](const auto& c) { return c.param ? "BigEndian" : "LittleEndian"; });
+INSTANTIATE_TEST_SUITE_P(ByteOrders, WalkByteOrder, BothByteOrders(), CaseName());
 
 TEST(DirectoryWalk, BigEndianFileGivesTheSameRowsAsLittleEndian)
 {
-    auto build = [](bool big) {
-        TiffBuilder tiff(big);
+    auto build = [](ByteOrder order) {
+        TiffBuilder tiff(order);
         const std::size_t next = tiff.AppendDirectory({tiff.Short(kPlainTag, 5), tiff.Long(kPlainTag + 1, 70000),
                                                        {kPlainTag + 2, 3, 2, tiff.FieldShorts(1, 3)}});
         tiff.Put32(next, static_cast<std::uint32_t>(tiff.Size()));
         tiff.AppendDirectory({});
         return Walk(tiff.Bytes());
     };
-    Walked little = build(false);
-    Walked big = build(true);
+    Walked little = build(ByteOrder::Little);
+    Walked big = build(ByteOrder::Big);
     auto bigRows = big.table.Rows();
     bigRows[1][0] = "Hdr I";
     EXPECT_EQ(bigRows, little.table.Rows());
@@ -123,13 +127,9 @@ TEST(DirectoryWalk, SelfLoopIsListedSixteenTimes)
 
 struct StopCase {
     std::string name;
-    std::uint32_t next; // a value, or 0xFFFFFFFF for "the file size"
+    std::uint32_t next; // a value, or 0xFFFFFFFF for the file size (30 bytes)
+    std::string shown;
 };
-
-void PrintTo(const StopCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class NextOffsetNotFollowed : public ::testing::TestWithParam<StopCase> {};
 
@@ -143,13 +143,14 @@ TEST_P(NextOffsetNotFollowed, IsShownAndEndsTheChain)
 
     const Walked walked = Walk(tiff.Bytes());
     EXPECT_EQ(walked.table.StatusLine(), "1 Directories (0 Daten-Blöcke)");
-    EXPECT_EQ(walked.table.Rows().back(), (Row {"IFD", "Adr IFDx", HexText(next, 8)}));
+    EXPECT_EQ(walked.table.Rows().back(), (Row {"IFD", "Adr IFDx", GetParam().shown}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, NextOffsetNotFollowed,
-    ::testing::Values(StopCase {"Zero", 0}, StopCase {"FileSize", 0xFFFFFFFF}, StopCase {"PastTheEnd", 1000},
-                      StopCase {"TopBitSet", 0x80000000u}, StopCase {"AllOnes", 0xFFFFFFFEu}),
-    [](const auto& c) { return c.param.name; });
+    ::testing::Values(StopCase {"Zero", 0, "00000000"}, StopCase {"FileSize", 0xFFFFFFFF, "0000001E"},
+                      StopCase {"PastTheEnd", 1000, "000003E8"}, StopCase {"TopBitSet", 0x80000000u, "80000000"},
+                      StopCase {"AllOnes", 0xFFFFFFFEu, "FFFFFFFE"}),
+    CaseName());
 
 TEST(DirectoryWalk, EmptyDirectoryShowsCountAndNextOffset)
 {
@@ -200,14 +201,29 @@ TEST(DirectoryWalk, InvalidHeaderCutsTableToTitleRowAndKeepsStatus)
     EXPECT_EQ(walked.table.StatusLine(), "3 Directories (9 Daten-Blöcke)");
 }
 
-class LongDirectory : public ::testing::TestWithParam<std::tuple<bool, std::size_t>> {};
+struct LongCase {
+    std::string name;
+    std::size_t count;
+    std::string next; // the next-directory offset shown: 8 + 2 + 12 * count + 4
+};
+
+// Four hexadecimal digits, as the tag column shows a tag.
+std::string Hex4(std::size_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04zX", value);
+    return text;
+}
+
+class LongDirectory : public ::testing::TestWithParam<std::tuple<LongCase, ByteOrder>> {};
 
 // Directories longer than the first read: every entry and the next offset
 // are the file's own, and the chain goes on.
 TEST_P(LongDirectory, ListsItsOwnEntriesAndFollowsTheChain)
 {
-    const auto [big, n] = GetParam();
-    TiffBuilder tiff(big);
+    const auto& [c, order] = GetParam();
+    const std::size_t n = c.count;
+    TiffBuilder tiff(order);
     const auto entries = PlainEntries(tiff, n);
     const std::size_t nextField = tiff.AppendDirectory(entries);
     tiff.Put32(nextField, static_cast<std::uint32_t>(tiff.Size()));
@@ -222,17 +238,20 @@ TEST_P(LongDirectory, ListsItsOwnEntriesAndFollowsTheChain)
     ASSERT_EQ(rows.size(), 2 + (listed + 2) + 3);
     EXPECT_EQ(rows[2], (Row {"IFD", "Anz.Tags", std::to_string(n)}));
     for (std::size_t i = 0; i < listed; ++i)
-        ASSERT_EQ(rows[3 + i][0], HexText(static_cast<std::uint32_t>(kPlainTag + i), 4)) << "entry " << i + 1;
-    EXPECT_EQ(rows[3 + listed], (Row {"IFD", "Adr IFDx", HexText(static_cast<std::uint32_t>(nextField + 4), 8)}));
+        ASSERT_EQ(rows[3 + i][0], Hex4(kPlainTag + i)) << "entry " << i + 1;
+    EXPECT_EQ(rows[3 + listed], (Row {"IFD", "Adr IFDx", c.next}));
     EXPECT_EQ(walked.table.StatusLine(), "2 Directories (0 Daten-Blöcke)");
     ExpectCompleteWalk(walked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, LongDirectory,
-    ::testing::Combine(::testing::Bool(), ::testing::Values(42, 43, 341, 342, 1000)),
-    [](const auto& c) {
-        return std::string(std::get<0>(c.param) ? "Big" : "Little") + std::to_string(std::get<1>(c.param));
-    });
+    ::testing::Combine(::testing::Values(LongCase {"Entries42", 42, "00000206"},
+                                         LongCase {"Entries43", 43, "00000212"},
+                                         LongCase {"Entries341", 341, "0000100A"},
+                                         LongCase {"Entries342", 342, "00001016"},
+                                         LongCase {"Entries1000", 1000, "00002EEE"}),
+                       BothByteOrders()),
+    CaseName());
 
 TEST(DirectoryWalk, DirectoryCutShortByTheEndOfTheFileReadsZeros)
 {
@@ -251,7 +270,7 @@ TEST(DirectoryWalk, DirectoryCutShortByTheEndOfTheFileReadsZeros)
 
 TEST(DirectoryWalk, ChainGrowsTheTableByRowsWritten)
 {
-    TiffBuilder tiff(true);
+    TiffBuilder tiff(ByteOrder::Big);
     std::size_t next = tiff.AppendDirectory(PlainEntries(tiff, 3));
     for (int i = 0; i < 3; ++i) {
         tiff.Put32(next, static_cast<std::uint32_t>(tiff.Size()));

@@ -1,7 +1,8 @@
-#include "analysis/analysis_error.h"
-#include "analysis/quotient_text.h"
-#include "tests/support/tiff_builder.h"
 #include "tests/analysis/walked_file.h"
+#include "tests/support/byte_orders.h"
+#include "tests/support/case_name.h"
+#include "tests/support/expect_analysis_error.h"
+#include "tests/support/tiff_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <climits>
 #include <cstdint>
 #include <limits>
-#include <ostream>
 #include <span>
 #include <string>
 #include <tuple>
@@ -19,6 +19,9 @@
 namespace tagskop {
 namespace {
 
+using testing::BothByteOrders;
+using testing::CaseName;
+using testing::ExpectAnalysisError;
 using testing::TiffBuilder;
 using testing::WalkedFile;
 
@@ -73,9 +76,9 @@ std::vector<std::uint8_t> Encoded(const TiffBuilder& tiff, std::uint16_t type, c
 }
 
 // One directory at 8 with the case's entry; a value area right behind it.
-std::vector<std::uint8_t> BuildFile(const ValueCase& c, bool big)
+std::vector<std::uint8_t> BuildFile(const ValueCase& c, ByteOrder order)
 {
-    TiffBuilder tiff(big);
+    TiffBuilder tiff(order);
     const std::vector<std::uint8_t> values = Encoded(tiff, c.type, c.values);
     TiffBuilder::Entry entry {kPlainTag, c.type, c.count, {}};
     const std::uint32_t areaOffset = 8 + 2 + 12 + 4;
@@ -135,99 +138,122 @@ std::vector<ValueCase> ValueCases()
         return text;
     }();
     std::vector<ValueCase> cases = {
-        {"ByteSingle", kByte, 1, Where::Field, {200}, 1, "200", {{1, 200}, {2, 200}}},
-        {"ByteFourShowsNothing", kByte, 4, Where::Field, {1, 2, 3, 4}, 1, "", {{1, -1}}},
-        {"ShortSingle", kShort, 1, Where::Field, {65535}, 1, "65535", {{1, 65535}, {3, 65535}}},
-        {"ShortPairWhole", kShort, 2, Where::Field, {1, 3}, 2, "1/3", {{1, 1}, {2, 3}, {3, -1}}},
-        {"ShortPairFirstFromField", kShort, 2, Where::Field, {8, 9}, 1, "8", {{1, 8}, {2, 9}, {0, -1}}},
-        {"ShortPairAsList", kShort, 2, Where::Field, {8, 9}, 3, "8 / 9", {{1, 8}}},
-        {"ShortArea", kShort, 3, Where::Area, {1, 3, 7}, 2, "1 / 3", {{1, 1}, {2, 3}, {3, 7}, {4, -1}}},
-        {"ShortAreaFirst", kShort, 3, Where::Area, {1, 3, 7}, 1, "1", {{1, 1}}},
-        {"ShortAreaCappedAt50", kShort, 60, Where::Area, Sequence(60), 60, Joined(SequenceTexts(50)),
-         {{1, 0}, {50, 49}, {51, -1}}},
-        {"ShortAreaAtLastByteLittle", kShort, 3, Where::Area, {5}, 1, "5", {{1, 5}, {2, -1}}, 1, Orders::LittleOnly},
-        {"ShortAreaAtLastByteBig", kShort, 3, Where::Area, {0x0500}, 1, "1280", {{1, 1280}, {2, -1}}, 1,
-         Orders::BigOnly},
-        {"ShortCountZero", kShort, 0, Where::Area, {1, 2}, 1, "", {{1, -1}}},
-        {"ShortPastTheEnd", kShort, 3, Where::PastTheEnd, {}, 1, "", {{1, -1}}},
-        {"LongSingleAllOnes", kLong, 1, Where::Field, {0xFFFFFFFF}, 1, "4294967295", {{1, -1}}},
-        {"LongArea", kLong, 3, Where::Area, {0xFFFFFFFF, 2, 0x80000000}, 2, "4294967295 / 2",
-         {{1, -1}, {2, 2}, {3, INT32_MIN}, {4, -1}}},
-        {"LongCountOverflowsByteLength", kLong, 0x40000000, Where::Area, {7, 8}, 2, "7 / 8", {{1, 7}, {2, 8}, {3, -1}}},
-        {"LongCountAllOnes", kLong, 0xFFFFFFFF, Where::Area, {7, 8}, 2, "7 / 8", {{1, 7}, {3, -1}}},
-        {"LongCountZero", kLong, 0, Where::Area, {7}, 1, "", {{1, -1}}},
+        {.name = "ByteSingle", .type = kByte, .count = 1, .where = Where::Field, .values = {200}, .maxShown = 1,
+         .text = "200", .firsts = {{1, 200}, {2, 200}}},
+        {.name = "ByteFourShowsNothing", .type = kByte, .count = 4, .where = Where::Field, .values = {1, 2, 3, 4},
+         .maxShown = 1, .text = "", .firsts = {{1, -1}}},
+        {.name = "ShortSingle", .type = kShort, .count = 1, .where = Where::Field, .values = {65535}, .maxShown = 1,
+         .text = "65535", .firsts = {{1, 65535}, {3, 65535}}},
+        {.name = "ShortPairWhole", .type = kShort, .count = 2, .where = Where::Field, .values = {1, 3}, .maxShown = 2,
+         .text = "1/3", .firsts = {{1, 1}, {2, 3}, {3, -1}}},
+        {.name = "ShortPairFirstFromField", .type = kShort, .count = 2, .where = Where::Field, .values = {8, 9},
+         .maxShown = 1, .text = "8", .firsts = {{1, 8}, {2, 9}, {0, -1}}},
+        {.name = "ShortPairAsList", .type = kShort, .count = 2, .where = Where::Field, .values = {8, 9}, .maxShown = 3,
+         .text = "8 / 9", .firsts = {{1, 8}}},
+        {.name = "ShortArea", .type = kShort, .count = 3, .where = Where::Area, .values = {1, 3, 7}, .maxShown = 2,
+         .text = "1 / 3", .firsts = {{1, 1}, {2, 3}, {3, 7}, {4, -1}}},
+        {.name = "ShortAreaFirst", .type = kShort, .count = 3, .where = Where::Area, .values = {1, 3, 7}, .maxShown = 1,
+         .text = "1", .firsts = {{1, 1}}},
+        {.name = "ShortAreaCappedAt50", .type = kShort, .count = 60, .where = Where::Area, .values = Sequence(60),
+         .maxShown = 60, .text = Joined(SequenceTexts(50)), .firsts = {{1, 0}, {50, 49}, {51, -1}}},
+        {.name = "ShortAreaAtLastByteLittle", .type = kShort, .count = 3, .where = Where::Area, .values = {5},
+         .maxShown = 1, .text = "5", .firsts = {{1, 5}, {2, -1}}, .areaKept = 1, .orders = Orders::LittleOnly},
+        {.name = "ShortAreaAtLastByteBig", .type = kShort, .count = 3, .where = Where::Area, .values = {0x0500},
+         .maxShown = 1, .text = "1280", .firsts = {{1, 1280}, {2, -1}}, .areaKept = 1, .orders = Orders::BigOnly},
+        {.name = "ShortCountZero", .type = kShort, .count = 0, .where = Where::Area, .values = {1, 2}, .maxShown = 1,
+         .text = "", .firsts = {{1, -1}}},
+        {.name = "ShortPastTheEnd", .type = kShort, .count = 3, .where = Where::PastTheEnd, .values = {}, .maxShown = 1,
+         .text = "", .firsts = {{1, -1}}},
+        {.name = "LongSingleAllOnes", .type = kLong, .count = 1, .where = Where::Field, .values = {0xFFFFFFFF},
+         .maxShown = 1, .text = "4294967295", .firsts = {{1, -1}}},
+        {.name = "LongArea", .type = kLong, .count = 3, .where = Where::Area, .values = {0xFFFFFFFF, 2, 0x80000000},
+         .maxShown = 2, .text = "4294967295 / 2", .firsts = {{1, -1}, {2, 2}, {3, INT32_MIN}, {4, -1}}},
+        {.name = "LongCountOverflowsByteLength", .type = kLong, .count = 0x40000000, .where = Where::Area,
+         .values = {7, 8}, .maxShown = 2, .text = "7 / 8", .firsts = {{1, 7}, {2, 8}, {3, -1}}},
+        {.name = "LongCountAllOnes", .type = kLong, .count = 0xFFFFFFFF, .where = Where::Area, .values = {7, 8},
+         .maxShown = 2, .text = "7 / 8", .firsts = {{1, 7}, {3, -1}}},
+        {.name = "LongCountZero", .type = kLong, .count = 0, .where = Where::Area, .values = {7}, .maxShown = 1,
+         .text = "", .firsts = {{1, -1}}},
         // Counts that read as negative leave a big-endian field as read; it is
         // an offset all the same.
-        {"ShortCountAllOnes", kShort, 0xFFFFFFFF, Where::Area, {77, 88}, 1, "77", {{1, 77}, {2, 88}}},
-        {"ShortCountTopBit", kShort, 0x80000000, Where::Area, {5}, 1, "5", {{1, 5}}},
-        {"AsciiCountAllOnes", kAscii, 0xFFFFFFFF, Where::Area, Text(std::string_view("MX\0", 3)), 1, "MX", {{1, -1}}},
-        {"AsciiArea", kAscii, 6, Where::Area, Text(std::string_view("Hello\0", 6)), 1, "Hello", {{1, -1}}},
-        {"AsciiStopsAtZero", kAscii, 8, Where::Area, Text(std::string_view("Hi\0there", 8)), 1, "Hi", {{1, -1}}},
-        {"AsciiCappedAt100", kAscii, 150, Where::Area, Text(letters150), 1, letters150.substr(0, 100), {{1, -1}}},
-        {"AsciiWindows1252", kAscii, 5, Where::Area, {0x80, 'x', 0xFC, 0x9C, 0}, 1, "€xüœ", {{1, -1}}},
-        {"AsciiFiveFromArea", kAscii, 5, Where::Area, Text("abcde"), 1, "abcde", {{1, -1}}},
-        {"AsciiCountZero", kAscii, 0, Where::Area, Text("abc"), 1, "", {{1, -1}}},
-        {"AsciiPastTheEnd", kAscii, 5, Where::PastTheEnd, {}, 1, "", {{1, -1}}},
-        {"AsciiFourInField", kAscii, 4, Where::Field, Text("abcd"), 1, "abcd", {{1, -1}}},
-        {"AsciiThreeInField", kAscii, 3, Where::Field, {'a', 'b', 0, 'z'}, 1, "ab", {{1, -1}}},
-        {"AsciiInFieldLimitedByCount", kAscii, 2, Where::Field, Text("abcd"), 1, "ab", {{1, -1}}},
-        {"AsciiOneInField", kAscii, 1, Where::Field, Text("xyz"), 1, "x", {{1, -1}}},
-        {"AsciiEmptyInField", kAscii, 1, Where::Field, {0, 0, 0, 0}, 1, "", {{1, -1}}},
-        {"RationalSingle", kRational, 1, Where::Area, {72, 1}, 1, "72", {{1, -1}}},
-        {"RationalTopBit", kRational, 1, Where::Area, {3000000000u, 1}, 1, "3000000000", {{1, -1}}},
-        {"RationalList", kRational, 3, Where::Area, {1, 3, 2, 3, 145, 2}, 2, "0.333333333333333 / 0.666666666666667",
-         {{1, -1}}},
-        {"RationalWholeValuesOfTheBuffer", kRational, 20, Where::Area, Repeated({1, 1}, 20), 20,
-         Joined(std::vector<std::string>(12, "1")), {{1, -1}}},
-        {"RationalZeroDenominatorNotShown", kRational, 2, Where::Area, {72, 1, 5, 0}, 1, "72", {{1, -1}}},
-        {"RationalPastTheEnd", kRational, 1, Where::PastTheEnd, {}, 1, "", {{1, -1}}},
+        {.name = "ShortCountAllOnes", .type = kShort, .count = 0xFFFFFFFF, .where = Where::Area, .values = {77, 88},
+         .maxShown = 1, .text = "77", .firsts = {{1, 77}, {2, 88}}},
+        {.name = "ShortCountTopBit", .type = kShort, .count = 0x80000000, .where = Where::Area, .values = {5},
+         .maxShown = 1, .text = "5", .firsts = {{1, 5}}},
+        {.name = "AsciiCountAllOnes", .type = kAscii, .count = 0xFFFFFFFF, .where = Where::Area,
+         .values = Text(std::string_view("MX\0", 3)), .maxShown = 1, .text = "MX", .firsts = {{1, -1}}},
+        {.name = "AsciiArea", .type = kAscii, .count = 6, .where = Where::Area,
+         .values = Text(std::string_view("Hello\0", 6)), .maxShown = 1, .text = "Hello", .firsts = {{1, -1}}},
+        {.name = "AsciiStopsAtZero", .type = kAscii, .count = 8, .where = Where::Area,
+         .values = Text(std::string_view("Hi\0there", 8)), .maxShown = 1, .text = "Hi", .firsts = {{1, -1}}},
+        {.name = "AsciiCappedAt100", .type = kAscii, .count = 150, .where = Where::Area, .values = Text(letters150),
+         .maxShown = 1, .text = letters150.substr(0, 100), .firsts = {{1, -1}}},
+        {.name = "AsciiWindows1252", .type = kAscii, .count = 5, .where = Where::Area,
+         .values = {0x80, 'x', 0xFC, 0x9C, 0}, .maxShown = 1, .text = "€xüœ", .firsts = {{1, -1}}},
+        {.name = "AsciiFiveFromArea", .type = kAscii, .count = 5, .where = Where::Area, .values = Text("abcde"),
+         .maxShown = 1, .text = "abcde", .firsts = {{1, -1}}},
+        {.name = "AsciiCountZero", .type = kAscii, .count = 0, .where = Where::Area, .values = Text("abc"),
+         .maxShown = 1, .text = "", .firsts = {{1, -1}}},
+        {.name = "AsciiPastTheEnd", .type = kAscii, .count = 5, .where = Where::PastTheEnd, .values = {}, .maxShown = 1,
+         .text = "", .firsts = {{1, -1}}},
+        {.name = "AsciiFourInField", .type = kAscii, .count = 4, .where = Where::Field, .values = Text("abcd"),
+         .maxShown = 1, .text = "abcd", .firsts = {{1, -1}}},
+        {.name = "AsciiThreeInField", .type = kAscii, .count = 3, .where = Where::Field, .values = {'a', 'b', 0, 'z'},
+         .maxShown = 1, .text = "ab", .firsts = {{1, -1}}},
+        {.name = "AsciiInFieldLimitedByCount", .type = kAscii, .count = 2, .where = Where::Field,
+         .values = Text("abcd"), .maxShown = 1, .text = "ab", .firsts = {{1, -1}}},
+        {.name = "AsciiOneInField", .type = kAscii, .count = 1, .where = Where::Field, .values = Text("xyz"),
+         .maxShown = 1, .text = "x", .firsts = {{1, -1}}},
+        {.name = "AsciiEmptyInField", .type = kAscii, .count = 1, .where = Where::Field, .values = {0, 0, 0, 0},
+         .maxShown = 1, .text = "", .firsts = {{1, -1}}},
+        {.name = "RationalSingle", .type = kRational, .count = 1, .where = Where::Area, .values = {72, 1},
+         .maxShown = 1, .text = "72", .firsts = {{1, -1}}},
+        {.name = "RationalTopBit", .type = kRational, .count = 1, .where = Where::Area, .values = {3000000000u, 1},
+         .maxShown = 1, .text = "3000000000", .firsts = {{1, -1}}},
+        {.name = "RationalList", .type = kRational, .count = 3, .where = Where::Area, .values = {1, 3, 2, 3, 145, 2},
+         .maxShown = 2, .text = "0.333333333333333 / 0.666666666666667", .firsts = {{1, -1}}},
+        {.name = "RationalWholeValuesOfTheBuffer", .type = kRational, .count = 20, .where = Where::Area,
+         .values = Repeated({1, 1}, 20), .maxShown = 20, .text = Joined(std::vector<std::string>(12, "1")),
+         .firsts = {{1, -1}}},
+        {.name = "RationalZeroDenominatorNotShown", .type = kRational, .count = 2, .where = Where::Area,
+         .values = {72, 1, 5, 0}, .maxShown = 1, .text = "72", .firsts = {{1, -1}}},
+        {.name = "RationalPastTheEnd", .type = kRational, .count = 1, .where = Where::PastTheEnd, .values = {},
+         .maxShown = 1, .text = "", .firsts = {{1, -1}}},
     };
     // Types that are never read, whatever their count.
     for (const std::uint16_t type : {0, 6, 7, 8, 9, 10, 11, 12, 13, 0xFFFF})
-        cases.push_back({"Type" + std::to_string(type), type, 1, Where::Field, {5}, 1, "", {{1, -1}}});
+        cases.push_back({.name = "Type" + std::to_string(type), .type = type, .count = 1, .where = Where::Field,
+                         .values = {5}, .maxShown = 1, .text = "", .firsts = {{1, -1}}});
     return cases;
 }
 
-struct OrderedCase {
-    ValueCase value;
-    bool big;
-};
-
-void PrintTo(const OrderedCase& c, std::ostream* os)
-{
-    *os << c.value.name << (c.big ? " MM" : " II");
-}
+using OrderedCase = std::tuple<ValueCase, ByteOrder>;
 
 std::vector<OrderedCase> InBothOrders(const std::vector<ValueCase>& cases)
 {
     std::vector<OrderedCase> ordered;
     for (const ValueCase& c : cases) {
         if (c.orders != Orders::BigOnly)
-            ordered.push_back({c, false});
+            ordered.push_back({c, ByteOrder::Little});
         if (c.orders != Orders::LittleOnly)
-            ordered.push_back({c, true});
+            ordered.push_back({c, ByteOrder::Big});
     }
     return ordered;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<OrderedCase>& info)
-{
-    return info.param.value.name + (info.param.big ? "_MM" : "_II");
 }
 
 class EntryValue : public ::testing::TestWithParam<OrderedCase> {};
 
 TEST_P(EntryValue, FormatsAndReadsTheStoredValues)
 {
-    const auto& [c, big] = GetParam();
-    WalkedFile file(BuildFile(c, big));
+    const auto& [c, order] = GetParam();
+    WalkedFile file(BuildFile(c, order));
     ASSERT_TRUE(file.Run());
     EXPECT_EQ(file.Walk().FormatValue(1, c.maxShown, '/'), c.text);
     for (const auto& [element, value] : c.firsts)
         EXPECT_EQ(file.Walk().ReadFirstValue(1, element), value) << "element " << element;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EntryValue, ::testing::ValuesIn(InBothOrders(ValueCases())), CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, EntryValue, ::testing::ValuesIn(InBothOrders(ValueCases())), CaseName());
 
 struct ZeroDenominatorCase {
     std::string name;
@@ -238,35 +264,37 @@ struct ZeroDenominatorCase {
     std::string error;
 };
 
-void PrintTo(const ZeroDenominatorCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class ZeroDenominator : public ::testing::TestWithParam<std::tuple<ZeroDenominatorCase, bool>> {};
+class ZeroDenominator : public ::testing::TestWithParam<std::tuple<ZeroDenominatorCase, ByteOrder>> {};
 
 TEST_P(ZeroDenominator, IsAnErrorWithItsText)
 {
-    const auto& [z, big] = GetParam();
-    const ValueCase c {z.name, kRational, z.count, Where::Area, z.values, z.maxShown, "", {}, z.areaKept};
-    WalkedFile file(BuildFile(c, big));
+    const auto& [z, order] = GetParam();
+    const ValueCase c {.name = z.name,
+                       .type = kRational,
+                       .count = z.count,
+                       .where = Where::Area,
+                       .values = z.values,
+                       .maxShown = z.maxShown,
+                       .text = "",
+                       .firsts = {},
+                       .areaKept = z.areaKept};
+    WalkedFile file(BuildFile(c, order));
     ASSERT_TRUE(file.Run());
-    try {
-        const std::string text = file.Walk().FormatValue(1, z.maxShown, '/');
-        ADD_FAILURE() << "no error, text " << text;
-    } catch (const AnalysisError& error) {
-        EXPECT_STREQ(error.what(), z.error.c_str());
-    }
+    ExpectAnalysisError([&] { return file.Walk().FormatValue(1, z.maxShown, '/'); }, z.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZeroDenominator,
     ::testing::Combine(::testing::Values(
-        ZeroDenominatorCase {"NonZeroOverZero", 1, {5, 0}, kWholeArea, 1, kDivisionByZeroText},
-        ZeroDenominatorCase {"ZeroOverZero", 1, {0, 0}, kWholeArea, 1, kInvalidOperationText},
-        ZeroDenominatorCase {"DenominatorCutOffByTheEnd", 1, {5, 1}, 4, 1, kDivisionByZeroText},
-        ZeroDenominatorCase {"SecondValueFails", 2, {72, 1, 0, 0}, kWholeArea, 2, kInvalidOperationText}),
-        ::testing::Bool()),
-    [](const auto& p) { return std::get<0>(p.param).name + (std::get<1>(p.param) ? "_MM" : "_II"); });
+        ZeroDenominatorCase {.name = "NonZeroOverZero", .count = 1, .values = {5, 0}, .areaKept = kWholeArea,
+                             .maxShown = 1, .error = "Gleitkommadivision durch Null"},
+        ZeroDenominatorCase {.name = "ZeroOverZero", .count = 1, .values = {0, 0}, .areaKept = kWholeArea,
+                             .maxShown = 1, .error = "Ungültige Gleitkommaoperation"},
+        ZeroDenominatorCase {.name = "DenominatorCutOffByTheEnd", .count = 1, .values = {5, 1}, .areaKept = 4,
+                             .maxShown = 1, .error = "Gleitkommadivision durch Null"},
+        ZeroDenominatorCase {.name = "SecondValueFails", .count = 2, .values = {72, 1, 0, 0}, .areaKept = kWholeArea,
+                             .maxShown = 2, .error = "Ungültige Gleitkommaoperation"}),
+        BothByteOrders()),
+    CaseName());
 
 } // namespace
 } // namespace tagskop

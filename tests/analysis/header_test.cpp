@@ -1,5 +1,8 @@
 #include "analysis/tiff_header.h"
 
+#include "tests/support/byte_orders.h"
+#include "tests/support/case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,14 +22,9 @@ struct HeaderCase {
     std::string name;
     std::array<std::uint8_t, 8> bytes;
     bool valid;
-    bool bigEndian;
+    ByteOrder order;
     std::uint32_t firstOffset;
 };
-
-void PrintTo(const HeaderCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class HeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 
@@ -37,24 +35,35 @@ TEST_P(HeaderTest, MarkAndFirstOffset)
     EXPECT_EQ(HeaderIsValid(block), c.valid);
     if (!c.valid)
         return;
-    EXPECT_EQ(HeaderIsBigEndian(block), c.bigEndian);
+    EXPECT_EQ(HeaderByteOrder(block), c.order);
     EXPECT_EQ(FirstDirectoryOffset(block), c.firstOffset);
 }
 
 INSTANTIATE_TEST_SUITE_P(Marks, HeaderTest,
     ::testing::Values(
-        HeaderCase {"LittleEndian", {'I', 'I', 42, 0, 8, 0, 0, 0}, true, false, 8},
-        HeaderCase {"BigEndian", {'M', 'M', 0, 42, 0, 0, 0, 8}, true, true, 8},
-        HeaderCase {"VersionNotTested", {'I', 'I', 43, 0, 0x10, 0x20, 0, 0}, true, false, 0x2010},
-        HeaderCase {"TopBitStaysPositive", {'M', 'M', 0, 42, 0x80, 0, 0, 0}, true, true, 2147483648u},
-        HeaderCase {"AllOnesOffset", {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0xFF}, true, false, 4294967295u},
-        HeaderCase {"MixedIM", {'I', 'M', 42, 0, 8, 0, 0, 0}, false, false, 0},
-        HeaderCase {"MixedMI", {'M', 'I', 0, 42, 0, 0, 0, 8}, false, false, 0},
-        HeaderCase {"LowerCaseii", {'i', 'i', 42, 0, 8, 0, 0, 0}, false, false, 0},
-        HeaderCase {"LowerCasemm", {'m', 'm', 0, 42, 0, 0, 0, 8}, false, false, 0},
-        HeaderCase {"OtherMark", {'X', 'X', 42, 0, 8, 0, 0, 0}, false, false, 0},
-        HeaderCase {"Zeros", {0, 0, 0, 0, 0, 0, 0, 0}, false, false, 0}),
-    [](const auto& c) { return c.param.name; });
+        HeaderCase {.name = "LittleEndian", .bytes = {'I', 'I', 42, 0, 8, 0, 0, 0},
+                    .valid = true, .order = ByteOrder::Little, .firstOffset = 8},
+        HeaderCase {.name = "BigEndian", .bytes = {'M', 'M', 0, 42, 0, 0, 0, 8},
+                    .valid = true, .order = ByteOrder::Big, .firstOffset = 8},
+        HeaderCase {.name = "VersionNotTested", .bytes = {'I', 'I', 43, 0, 0x10, 0x20, 0, 0},
+                    .valid = true, .order = ByteOrder::Little, .firstOffset = 0x2010},
+        HeaderCase {.name = "TopBitStaysPositive", .bytes = {'M', 'M', 0, 42, 0x80, 0, 0, 0},
+                    .valid = true, .order = ByteOrder::Big, .firstOffset = 2147483648u},
+        HeaderCase {.name = "AllOnesOffset", .bytes = {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+                    .valid = true, .order = ByteOrder::Little, .firstOffset = 4294967295u},
+        HeaderCase {.name = "MixedIM", .bytes = {'I', 'M', 42, 0, 8, 0, 0, 0},
+                    .valid = false, .order = ByteOrder::Little, .firstOffset = 0},
+        HeaderCase {.name = "MixedMI", .bytes = {'M', 'I', 0, 42, 0, 0, 0, 8},
+                    .valid = false, .order = ByteOrder::Little, .firstOffset = 0},
+        HeaderCase {.name = "LowerCaseii", .bytes = {'i', 'i', 42, 0, 8, 0, 0, 0},
+                    .valid = false, .order = ByteOrder::Little, .firstOffset = 0},
+        HeaderCase {.name = "LowerCasemm", .bytes = {'m', 'm', 0, 42, 0, 0, 0, 8},
+                    .valid = false, .order = ByteOrder::Little, .firstOffset = 0},
+        HeaderCase {.name = "OtherMark", .bytes = {'X', 'X', 42, 0, 8, 0, 0, 0},
+                    .valid = false, .order = ByteOrder::Little, .firstOffset = 0},
+        HeaderCase {.name = "Zeros", .bytes = {0, 0, 0, 0, 0, 0, 0, 0},
+                    .valid = false, .order = ByteOrder::Little, .firstOffset = 0}),
+    testing::CaseName());
 
 } // namespace
 } // namespace tagskop

@@ -1,25 +1,22 @@
 #include "analysis/quotient_text.h"
 
+#include "tests/support/case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 
 namespace tagskop {
 namespace {
 
 struct FloatCase {
+    std::string name;
     std::uint32_t numerator;
     std::uint32_t denominator;
     std::string separator;
     std::string text;
 };
-
-void PrintTo(const FloatCase& c, std::ostream* os)
-{
-    *os << c.numerator << "/" << c.denominator;
-}
 
 class Quotient : public ::testing::TestWithParam<FloatCase> {};
 
@@ -30,24 +27,25 @@ TEST_P(Quotient, HasTheGeneralForm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Quotient, ::testing::Values(
-    FloatCase {72, 1, ".", "72"},
-    FloatCase {0, 5, ".", "0"},
-    FloatCase {300, 1, ".", "300"},
-    FloatCase {145, 2, ".", "72.5"},
-    FloatCase {1, 20, ".", "0.05"},
-    FloatCase {1, 10000, ".", "0.0001"},
-    FloatCase {1, 100000, ".", "1E-5"},
-    FloatCase {3, 100000, ".", "3E-5"},
-    FloatCase {1, 3, ".", "0.333333333333333"},
-    FloatCase {2, 3, ".", "0.666666666666667"},
-    FloatCase {1, 3, ",", "0,333333333333333"},
-    FloatCase {12345, 100000000, ",", "0,00012345"},
-    FloatCase {12345, 1000000000, ",", "1,2345E-5"},
-    FloatCase {1, 4294967295u, ".", "2.3283064370808E-10"},
-    FloatCase {3000000000u, 1, ".", "3000000000"},
-    FloatCase {4294967295u, 3, ".", "1431655765"},
-    FloatCase {4294967295u, 7, ".", "613566756.428571"},
-    FloatCase {2860929, 524288, ".", "5.45678901672363"}));
+    FloatCase {"72By1", 72, 1, ".", "72"},
+    FloatCase {"0By5", 0, 5, ".", "0"},
+    FloatCase {"300By1", 300, 1, ".", "300"},
+    FloatCase {"145By2", 145, 2, ".", "72.5"},
+    FloatCase {"1By20", 1, 20, ".", "0.05"},
+    FloatCase {"1By10000", 1, 10000, ".", "0.0001"},
+    FloatCase {"1By100000", 1, 100000, ".", "1E-5"},
+    FloatCase {"3By100000", 3, 100000, ".", "3E-5"},
+    FloatCase {"1By3", 1, 3, ".", "0.333333333333333"},
+    FloatCase {"2By3", 2, 3, ".", "0.666666666666667"},
+    FloatCase {"1By3Comma", 1, 3, ",", "0,333333333333333"},
+    FloatCase {"12345By100000000Comma", 12345, 100000000, ",", "0,00012345"},
+    FloatCase {"12345By1000000000Comma", 12345, 1000000000, ",", "1,2345E-5"},
+    FloatCase {"1By4294967295", 1, 4294967295u, ".", "2.3283064370808E-10"},
+    FloatCase {"3000000000By1", 3000000000u, 1, ".", "3000000000"},
+    FloatCase {"4294967295By3", 4294967295u, 3, ".", "1431655765"},
+    FloatCase {"4294967295By7", 4294967295u, 7, ".", "613566756.428571"},
+    FloatCase {"2860929By524288", 2860929, 524288, ".", "5.45678901672363"}),
+    testing::CaseName());
 
 TEST(GeneralFloat, CarryRunsThroughAllDigits)
 {

@@ -1,5 +1,7 @@
 #include "analysis/dir_block.h"
 
+#include "tests/support/case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,11 +26,6 @@ struct EntryCase {
     Bytes field;  // as stored
     Bytes expect; // value field after the conversion
 };
-
-void PrintTo(const EntryCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class SwapEntryTest : public ::testing::TestWithParam<EntryCase> {};
 
@@ -77,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(BigEndianEntries, SwapEntryTest,
         EntryCase {"AsciiCount4", kAscii, {0, 0, 0, 4}, {'a', 'b', 'c', 0}, {0, 'c', 'b', 'a'}},
         EntryCase {"NegativeCountUntouched", kShort, {0xFF, 0xFF, 0xFF, 0xFF}, {1, 2, 3, 4}, {1, 2, 3, 4}},
         EntryCase {"UnknownTypeCount3", 200, {0, 0, 0, 3}, {1, 2, 3, 4}, {4, 3, 2, 1}}),
-    [](const auto& c) { return c.param.name; });
+    testing::CaseName());
 
 TEST(SwapDirectory, CountIsConvertedAsSigned)
 {

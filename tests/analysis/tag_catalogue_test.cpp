@@ -1,11 +1,11 @@
-#include "analysis/number_text.h"
-#include "tests/support/tiff_builder.h"
 #include "tests/analysis/walked_file.h"
+#include "tests/support/byte_orders.h"
+#include "tests/support/case_name.h"
+#include "tests/support/tiff_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,12 +13,15 @@
 namespace tagskop {
 namespace {
 
+using testing::BothByteOrders;
+using testing::CaseName;
 using testing::TiffBuilder;
 using testing::WalkedFile;
 using Row = MemoryTable::Row;
 
 struct Labelled {
     std::uint16_t tag;
+    std::string shown; // the tag as the table shows it
     std::string label; // empty: the tag gets no labelled row
     std::string value;
 };
@@ -28,52 +31,52 @@ struct Labelled {
 TEST(TagCatalogue, EveryTagGetsItsRowDirectlyBelowItsEntry)
 {
     const std::vector<Labelled> tags = {
-        {0, "", ""},
-        {254, "SubFile new", "1 - Thumbnail"},
-        {255, "SubFile old", "1 - full Resolution"},
-        {256, "Imag. Width", "1"},
-        {257, "Imag. Heigh", "1"},
-        {258, "Bits p. Sample", "1"},
-        {259, "Compression", "1 - Uncompressed"},
-        {262, "Photom.Int.", "1 - Black=0"},
-        {263, "Thresholding", "1 - Bilevel"},
-        {264, "CellWidth", "1"},
-        {265, "CellHight", "1"},
-        {266, "Byte FillOrder", "1 - High->Lo"},
-        {269, "Doc.Name", "1"},
-        {270, "Image Desc.", "1"},
-        {271, "Make", "1"},
-        {272, "Model", "1"},
-        {273, "", ""},
-        {274, "Orientation", "1 - Top-Left"},
-        {277, "Sampels per Pixel", "1"},
-        {278, "Rows per Strip", "1"},
-        {279, "", ""},
-        {280, "Min.Sample-Value", "1"},
-        {281, "Max.Sample-Value", "1"},
-        {282, "XResolution", "1"},
-        {283, "YResolution", "1"},
-        {284, "Planar Conf", "1 - Pixel"},
-        {285, "PageName", "1"},
-        {286, "XPosition", "1"},
-        {287, "YPosition", "1"},
-        {292, "T4/Group3-Opt", "1 - 2-dim Kod"},
-        {293, "T6/Group4-Opt", "1 - Unknown"},
-        {296, "Res.Unit", "1 - Relativ"},
-        {297, "Seite/Gesamt", "1"},
-        {305, "Software", "1"},
-        {306, "Date/Time", "1"},
-        {315, "Artist", "1"},
-        {317, "Prediction", "1 - ohne Schema"},
-        {320, "Palette", "0 Einträge"},
-        {322, "Tile Width", "1"},
-        {323, "Tile Hight", "1"},
-        {324, "", ""},
-        {339, "Sample Format", "1 - unsigned Word"},
-        {33302, "Texture Format*", "1"},
-        {33303, "Wrap Mode*", "1"},
-        {33432, "Copyright", "1"},
-        {65535, "", ""},
+        {0, "0000", "", ""},
+        {254, "00FE", "SubFile new", "1 - Thumbnail"},
+        {255, "00FF", "SubFile old", "1 - full Resolution"},
+        {256, "0100", "Imag. Width", "1"},
+        {257, "0101", "Imag. Heigh", "1"},
+        {258, "0102", "Bits p. Sample", "1"},
+        {259, "0103", "Compression", "1 - Uncompressed"},
+        {262, "0106", "Photom.Int.", "1 - Black=0"},
+        {263, "0107", "Thresholding", "1 - Bilevel"},
+        {264, "0108", "CellWidth", "1"},
+        {265, "0109", "CellHight", "1"},
+        {266, "010A", "Byte FillOrder", "1 - High->Lo"},
+        {269, "010D", "Doc.Name", "1"},
+        {270, "010E", "Image Desc.", "1"},
+        {271, "010F", "Make", "1"},
+        {272, "0110", "Model", "1"},
+        {273, "0111", "", ""},
+        {274, "0112", "Orientation", "1 - Top-Left"},
+        {277, "0115", "Sampels per Pixel", "1"},
+        {278, "0116", "Rows per Strip", "1"},
+        {279, "0117", "", ""},
+        {280, "0118", "Min.Sample-Value", "1"},
+        {281, "0119", "Max.Sample-Value", "1"},
+        {282, "011A", "XResolution", "1"},
+        {283, "011B", "YResolution", "1"},
+        {284, "011C", "Planar Conf", "1 - Pixel"},
+        {285, "011D", "PageName", "1"},
+        {286, "011E", "XPosition", "1"},
+        {287, "011F", "YPosition", "1"},
+        {292, "0124", "T4/Group3-Opt", "1 - 2-dim Kod"},
+        {293, "0125", "T6/Group4-Opt", "1 - Unknown"},
+        {296, "0128", "Res.Unit", "1 - Relativ"},
+        {297, "0129", "Seite/Gesamt", "1"},
+        {305, "0131", "Software", "1"},
+        {306, "0132", "Date/Time", "1"},
+        {315, "013B", "Artist", "1"},
+        {317, "013D", "Prediction", "1 - ohne Schema"},
+        {320, "0140", "Palette", "0 Einträge"},
+        {322, "0142", "Tile Width", "1"},
+        {323, "0143", "Tile Hight", "1"},
+        {324, "0144", "", ""},
+        {339, "0153", "Sample Format", "1 - unsigned Word"},
+        {33302, "8216", "Texture Format*", "1"},
+        {33303, "8217", "Wrap Mode*", "1"},
+        {33432, "8298", "Copyright", "1"},
+        {65535, "FFFF", "", ""},
     };
     TiffBuilder tiff;
     std::vector<TiffBuilder::Entry> entries;
@@ -87,9 +90,9 @@ TEST(TagCatalogue, EveryTagGetsItsRowDirectlyBelowItsEntry)
     std::vector<Row> expected = {{"Sektion", "Feld", "Wert"}, {"Hdr I", "Adr IFD1", "00000008"},
                                  {"IFD", "Anz.Tags", std::to_string(tags.size())}};
     for (const Labelled& t : tags) {
-        expected.push_back({HexText(t.tag, 4), "Typ/Anz", "3/1"});
+        expected.push_back({t.shown, "Typ/Anz", "3/1"});
         if (!t.label.empty())
-            expected.push_back({HexText(t.tag, 4), t.label, t.value});
+            expected.push_back({t.shown, t.label, t.value});
     }
     expected.push_back({"IFD", "Adr IFDx", "00000000"});
     EXPECT_EQ(file.Table().Rows(), expected);
@@ -104,20 +107,16 @@ struct RowCase {
     std::uint32_t count;
     std::vector<std::uint16_t> shorts; // the value field: up to two SHORTs, or
     std::uint32_t field;               // one 32-bit number when shorts is empty
+    std::string shownTag;
     std::string value;
 };
 
-void PrintTo(const RowCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class LabelledRow : public ::testing::TestWithParam<std::tuple<RowCase, bool>> {};
+class LabelledRow : public ::testing::TestWithParam<std::tuple<RowCase, ByteOrder>> {};
 
 TEST_P(LabelledRow, ShowsTheDecodedValue)
 {
-    const auto& [c, big] = GetParam();
-    TiffBuilder tiff(big);
+    const auto& [c, order] = GetParam();
+    TiffBuilder tiff(order);
     std::array<std::uint8_t, 4> field = tiff.FieldLong(c.field);
     if (c.type == kByte || c.type == kAscii)
         field = {static_cast<std::uint8_t>(c.field), 0, 0, 0};
@@ -129,72 +128,110 @@ TEST_P(LabelledRow, ShowsTheDecodedValue)
     ASSERT_TRUE(file.Run());
     const auto& rows = file.Table().Rows();
     ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows[4][0], HexText(c.tag, 4));
+    EXPECT_EQ(rows[4][0], c.shownTag);
     EXPECT_EQ(rows[4][2], c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LabelledRow,
     ::testing::Combine(::testing::Values(
         // One listed value and one that is not, for every list.
-        RowCase {"NewSubfileType", 254, kShort, 1, {4}, 0, "4 - Tranparency mask"},
-        RowCase {"NewSubfileTypeUnknown", 254, kLong, 1, {}, 8, "8 - Unknown"},
-        RowCase {"SubfileType", 255, kShort, 1, {3}, 0, "3 - Single Page"},
-        RowCase {"SubfileTypeUnknown", 255, kShort, 1, {0}, 0, "0 - Unknown"},
-        RowCase {"Compression", 259, kShort, 1, {5}, 0, "5 - LZW"},
-        RowCase {"CompressionPackBits", 259, kShort, 1, {32773}, 0, "32773 - PackBits"},
-        RowCase {"CompressionWordAlign", 259, kLong, 1, {}, 32771, "32771 - Uncompr. Word-Align"},
-        RowCase {"CompressionUnknown", 259, kShort, 1, {32772}, 0, "32772 - Unknown"},
-        RowCase {"Photometric", 262, kShort, 1, {8}, 0, "8 - CIELab"},
-        RowCase {"PhotometricUnknown", 262, kShort, 1, {7}, 0, "7 - Unknown"},
-        RowCase {"Thresholding", 263, kShort, 1, {3}, 0, "3 - Error-Diffusion"},
-        RowCase {"ThresholdingUnknown", 263, kShort, 1, {4}, 0, "4 - Unknown"},
-        RowCase {"FillOrder", 266, kShort, 1, {2}, 0, "2 - Lo->High"},
-        RowCase {"FillOrderUnknown", 266, kShort, 1, {0}, 0, "0 - Unknown"},
-        RowCase {"Orientation", 274, kShort, 1, {8}, 0, "8 - Left-Bottom"},
-        RowCase {"OrientationUnknown", 274, kShort, 1, {9}, 0, "9 - Unknown"},
-        RowCase {"PlanarConfiguration", 284, kShort, 1, {2}, 0, "2 - Farbebene"},
-        RowCase {"PlanarConfigurationUnknown", 284, kShort, 1, {3}, 0, "3 - Unknown"},
-        RowCase {"T4Options", 292, kLong, 1, {}, 6, "6 - Unkompr. 1-dim - Byte Padded"},
-        RowCase {"T4OptionsUnknown", 292, kLong, 1, {}, 8, "8 - Unknown"},
-        RowCase {"T6Options", 293, kLong, 1, {}, 2, "2 - Unkomprimiert"},
-        RowCase {"T6OptionsUnknown", 293, kLong, 1, {}, 1, "1 - Unknown"},
-        RowCase {"ResolutionUnit", 296, kShort, 1, {3}, 0, "3 - cm"},
-        RowCase {"ResolutionUnitUnknown", 296, kShort, 1, {0}, 0, "0 - Unknown"},
-        RowCase {"Predictor", 317, kShort, 1, {2}, 0, "2 - horiz. Differenzierung"},
-        RowCase {"PredictorUnknown", 317, kShort, 1, {3}, 0, "3 - Unknown"},
-        RowCase {"SampleFormat", 339, kShort, 1, {3}, 0, "3 - IEEE Fließkomma"},
-        RowCase {"SampleFormatUnknown", 339, kShort, 1, {5}, 0, "5 - Unknown"},
+        RowCase {.name = "NewSubfileType", .tag = 254, .type = kShort, .count = 1, .shorts = {4}, .field = 0,
+                 .shownTag = "00FE", .value = "4 - Tranparency mask"},
+        RowCase {.name = "NewSubfileTypeUnknown", .tag = 254, .type = kLong, .count = 1, .shorts = {}, .field = 8,
+                 .shownTag = "00FE", .value = "8 - Unknown"},
+        RowCase {.name = "SubfileType", .tag = 255, .type = kShort, .count = 1, .shorts = {3}, .field = 0,
+                 .shownTag = "00FF", .value = "3 - Single Page"},
+        RowCase {.name = "SubfileTypeUnknown", .tag = 255, .type = kShort, .count = 1, .shorts = {0}, .field = 0,
+                 .shownTag = "00FF", .value = "0 - Unknown"},
+        RowCase {.name = "Compression", .tag = 259, .type = kShort, .count = 1, .shorts = {5}, .field = 0,
+                 .shownTag = "0103", .value = "5 - LZW"},
+        RowCase {.name = "CompressionPackBits", .tag = 259, .type = kShort, .count = 1, .shorts = {32773}, .field = 0,
+                 .shownTag = "0103", .value = "32773 - PackBits"},
+        RowCase {.name = "CompressionWordAlign", .tag = 259, .type = kLong, .count = 1, .shorts = {}, .field = 32771,
+                 .shownTag = "0103", .value = "32771 - Uncompr. Word-Align"},
+        RowCase {.name = "CompressionUnknown", .tag = 259, .type = kShort, .count = 1, .shorts = {32772}, .field = 0,
+                 .shownTag = "0103", .value = "32772 - Unknown"},
+        RowCase {.name = "Photometric", .tag = 262, .type = kShort, .count = 1, .shorts = {8}, .field = 0,
+                 .shownTag = "0106", .value = "8 - CIELab"},
+        RowCase {.name = "PhotometricUnknown", .tag = 262, .type = kShort, .count = 1, .shorts = {7}, .field = 0,
+                 .shownTag = "0106", .value = "7 - Unknown"},
+        RowCase {.name = "Thresholding", .tag = 263, .type = kShort, .count = 1, .shorts = {3}, .field = 0,
+                 .shownTag = "0107", .value = "3 - Error-Diffusion"},
+        RowCase {.name = "ThresholdingUnknown", .tag = 263, .type = kShort, .count = 1, .shorts = {4}, .field = 0,
+                 .shownTag = "0107", .value = "4 - Unknown"},
+        RowCase {.name = "FillOrder", .tag = 266, .type = kShort, .count = 1, .shorts = {2}, .field = 0,
+                 .shownTag = "010A", .value = "2 - Lo->High"},
+        RowCase {.name = "FillOrderUnknown", .tag = 266, .type = kShort, .count = 1, .shorts = {0}, .field = 0,
+                 .shownTag = "010A", .value = "0 - Unknown"},
+        RowCase {.name = "Orientation", .tag = 274, .type = kShort, .count = 1, .shorts = {8}, .field = 0,
+                 .shownTag = "0112", .value = "8 - Left-Bottom"},
+        RowCase {.name = "OrientationUnknown", .tag = 274, .type = kShort, .count = 1, .shorts = {9}, .field = 0,
+                 .shownTag = "0112", .value = "9 - Unknown"},
+        RowCase {.name = "PlanarConfiguration", .tag = 284, .type = kShort, .count = 1, .shorts = {2}, .field = 0,
+                 .shownTag = "011C", .value = "2 - Farbebene"},
+        RowCase {.name = "PlanarConfigurationUnknown", .tag = 284, .type = kShort, .count = 1, .shorts = {3},
+                 .field = 0, .shownTag = "011C", .value = "3 - Unknown"},
+        RowCase {.name = "T4Options", .tag = 292, .type = kLong, .count = 1, .shorts = {}, .field = 6,
+                 .shownTag = "0124", .value = "6 - Unkompr. 1-dim - Byte Padded"},
+        RowCase {.name = "T4OptionsUnknown", .tag = 292, .type = kLong, .count = 1, .shorts = {}, .field = 8,
+                 .shownTag = "0124", .value = "8 - Unknown"},
+        RowCase {.name = "T6Options", .tag = 293, .type = kLong, .count = 1, .shorts = {}, .field = 2,
+                 .shownTag = "0125", .value = "2 - Unkomprimiert"},
+        RowCase {.name = "T6OptionsUnknown", .tag = 293, .type = kLong, .count = 1, .shorts = {}, .field = 1,
+                 .shownTag = "0125", .value = "1 - Unknown"},
+        RowCase {.name = "ResolutionUnit", .tag = 296, .type = kShort, .count = 1, .shorts = {3}, .field = 0,
+                 .shownTag = "0128", .value = "3 - cm"},
+        RowCase {.name = "ResolutionUnitUnknown", .tag = 296, .type = kShort, .count = 1, .shorts = {0}, .field = 0,
+                 .shownTag = "0128", .value = "0 - Unknown"},
+        RowCase {.name = "Predictor", .tag = 317, .type = kShort, .count = 1, .shorts = {2}, .field = 0,
+                 .shownTag = "013D", .value = "2 - horiz. Differenzierung"},
+        RowCase {.name = "PredictorUnknown", .tag = 317, .type = kShort, .count = 1, .shorts = {3}, .field = 0,
+                 .shownTag = "013D", .value = "3 - Unknown"},
+        RowCase {.name = "SampleFormat", .tag = 339, .type = kShort, .count = 1, .shorts = {3}, .field = 0,
+                 .shownTag = "0153", .value = "3 - IEEE Fließkomma"},
+        RowCase {.name = "SampleFormatUnknown", .tag = 339, .type = kShort, .count = 1, .shorts = {5}, .field = 0,
+                 .shownTag = "0153", .value = "5 - Unknown"},
         // The first value, however it is stored.
-        RowCase {"EnumerationAsByte", 259, kByte, 1, {}, 5, "5 - LZW"},
-        RowCase {"EnumerationAsAscii", 259, kAscii, 1, {}, 5, "-1 - Unknown"},
-        RowCase {"EnumerationAsRational", 296, kRational, 1, {}, 8, "-1 - Unknown"},
-        RowCase {"EnumerationLongAllOnes", 259, kLong, 1, {}, 0xFFFFFFFF, "-1 - Unknown"},
-        RowCase {"EnumerationShortAllOnes", 259, kShort, 1, {65535}, 0, "65535 - Unknown"},
-        RowCase {"EnumerationShortPairInField", 339, kShort, 2, {1, 1}, 0, "1 - unsigned Word"},
+        RowCase {.name = "EnumerationAsByte", .tag = 259, .type = kByte, .count = 1, .shorts = {}, .field = 5,
+                 .shownTag = "0103", .value = "5 - LZW"},
+        RowCase {.name = "EnumerationAsAscii", .tag = 259, .type = kAscii, .count = 1, .shorts = {}, .field = 5,
+                 .shownTag = "0103", .value = "-1 - Unknown"},
+        RowCase {.name = "EnumerationAsRational", .tag = 296, .type = kRational, .count = 1, .shorts = {}, .field = 8,
+                 .shownTag = "0128", .value = "-1 - Unknown"},
+        RowCase {.name = "EnumerationLongAllOnes", .tag = 259, .type = kLong, .count = 1, .shorts = {},
+                 .field = 0xFFFFFFFF, .shownTag = "0103", .value = "-1 - Unknown"},
+        RowCase {.name = "EnumerationShortAllOnes", .tag = 259, .type = kShort, .count = 1, .shorts = {65535},
+                 .field = 0, .shownTag = "0103", .value = "65535 - Unknown"},
+        RowCase {.name = "EnumerationShortPairInField", .tag = 339, .type = kShort, .count = 2, .shorts = {1, 1},
+                 .field = 0, .shownTag = "0153", .value = "1 - unsigned Word"},
         // Formatted values of one and of two values shown.
-        RowCase {"BitsPerSamplePairInField", 258, kShort, 2, {8, 16}, 0, "8"},
-        RowCase {"PageNumberPairInField", 297, kShort, 2, {1, 3}, 0, "1/3"},
-        RowCase {"ImageWidthLong", 256, kLong, 1, {}, 70000, "70000"},
+        RowCase {.name = "BitsPerSamplePairInField", .tag = 258, .type = kShort, .count = 2, .shorts = {8, 16},
+                 .field = 0, .shownTag = "0102", .value = "8"},
+        RowCase {.name = "PageNumberPairInField", .tag = 297, .type = kShort, .count = 2, .shorts = {1, 3}, .field = 0,
+                 .shownTag = "0129", .value = "1/3"},
+        RowCase {.name = "ImageWidthLong", .tag = 256, .type = kLong, .count = 1, .shorts = {}, .field = 70000,
+                 .shownTag = "0100", .value = "70000"},
         // The palette size takes the count alone, as a signed number.
-        RowCase {"Palette768", 320, kShort, 768, {}, 0, "256 Einträge"},
-        RowCase {"Palette767", 320, kShort, 767, {}, 0, "256 Einträge"},
-        RowCase {"Palette766", 320, kShort, 766, {}, 0, "255 Einträge"},
-        RowCase {"PaletteZero", 320, kShort, 0, {}, 0, "0 Einträge"},
-        RowCase {"PaletteNegative", 320, 99, 0xFFFFFFFE, {}, 0, "-1 Einträge"},
-        RowCase {"PaletteLargest", 320, 99, 0x7FFFFFFF, {}, 0, "715827882 Einträge"}),
-        ::testing::Bool()),
-    [](const auto& p) { return std::get<0>(p.param).name + (std::get<1>(p.param) ? "_MM" : "_II"); });
+        RowCase {.name = "Palette768", .tag = 320, .type = kShort, .count = 768, .shorts = {}, .field = 0,
+                 .shownTag = "0140", .value = "256 Einträge"},
+        RowCase {.name = "Palette767", .tag = 320, .type = kShort, .count = 767, .shorts = {}, .field = 0,
+                 .shownTag = "0140", .value = "256 Einträge"},
+        RowCase {.name = "Palette766", .tag = 320, .type = kShort, .count = 766, .shorts = {}, .field = 0,
+                 .shownTag = "0140", .value = "255 Einträge"},
+        RowCase {.name = "PaletteZero", .tag = 320, .type = kShort, .count = 0, .shorts = {}, .field = 0,
+                 .shownTag = "0140", .value = "0 Einträge"},
+        RowCase {.name = "PaletteNegative", .tag = 320, .type = 99, .count = 0xFFFFFFFE, .shorts = {}, .field = 0,
+                 .shownTag = "0140", .value = "-1 Einträge"},
+        RowCase {.name = "PaletteLargest", .tag = 320, .type = 99, .count = 0x7FFFFFFF, .shorts = {}, .field = 0,
+                 .shownTag = "0140", .value = "715827882 Einträge"}),
+        BothByteOrders()),
+    CaseName());
 
 struct BlockCase {
     std::string name;
     std::vector<std::vector<TiffBuilder::Entry>> directories;
     std::string status;
 };
-
-void PrintTo(const BlockCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class BlockCount : public ::testing::TestWithParam<BlockCase> {};
 
@@ -227,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlockCount, ::testing::Values(
     BlockCase {"AnyTypeAndCount", {{{273, 99, 0, {}}, {324, kAscii, 3, {}}}}, "1 Directories (3 Daten-Blöcke)"},
     BlockCase {"WrapsAt32Bits", {{Blocks(273, 0x7FFFFFFF)}, {Blocks(324, 1)}},
                "2 Directories (-2147483648 Daten-Blöcke)"}),
-    [](const auto& p) { return p.param.name; });
+    CaseName());
 
 } // namespace
 } // namespace tagskop

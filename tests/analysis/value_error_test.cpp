@@ -1,7 +1,6 @@
-#include "analysis/analysis_error.h"
-#include "analysis/quotient_text.h"
-#include "tests/support/zero_resolution_file.h"
 #include "tests/analysis/walked_file.h"
+#include "tests/support/expect_analysis_error.h"
+#include "tests/support/zero_resolution_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +10,16 @@
 namespace tagskop {
 namespace {
 
-using testing::ZeroResolutionFile;
+using testing::ExpectAnalysisError;
 using testing::WalkedFile;
+using testing::ZeroResolutionFile;
 using Row = MemoryTable::Row;
 
 TEST(ValueError, EndsTheWalkWithTheRowsWrittenSoFar)
 {
     WalkedFile file(ZeroResolutionFile());
     file.Table().SetStatusLine("1 Directories (4 Daten-Blöcke)");
-    try {
-        file.Run();
-        FAIL() << "the walk ended without an error";
-    } catch (const AnalysisError& error) {
-        EXPECT_STREQ(error.what(), kDivisionByZeroText);
-    }
+    ExpectAnalysisError([&] { return file.Run(); }, "Gleitkommadivision durch Null");
     const std::vector<Row> expected = {
         {"Sektion", "Feld", "Wert"},
         {"Hdr M", "Adr IFD1", "00000008"},

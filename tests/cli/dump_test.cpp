@@ -22,7 +22,7 @@ ProgramRun Dump(const std::vector<std::string>& arguments)
 
 std::vector<std::uint8_t> BigEndianTiff()
 {
-    TiffBuilder tiff(true);
+    TiffBuilder tiff(ByteOrder::Big);
     tiff.AppendDirectory({tiff.Short(0x1000, 7)});
     return tiff.Bytes();
 }

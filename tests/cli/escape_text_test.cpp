@@ -1,6 +1,10 @@
 #include "cli/escape_text.h"
 
+#include "tests/support/case_name.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace tagskop {
 namespace {
@@ -10,11 +14,6 @@ struct EscapeCase {
     std::string text;
     std::string escaped;
 };
-
-void PrintTo(const EscapeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class EscapeTextTest : public ::testing::TestWithParam<EscapeCase> {};
 
@@ -35,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, EscapeTextTest,
         EscapeCase {"OverlongEncoding", "\xC0\xAF", "\\xC0\\xAF"},
         EscapeCase {"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
         EscapeCase {"FourByteKept", "\xF0\x9F\x93\xB7", "\xF0\x9F\x93\xB7"}),
-    [](const auto& c) { return c.param.name; });
+    testing::CaseName());
 
 } // namespace
 } // namespace tagskop

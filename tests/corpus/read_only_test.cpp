@@ -30,7 +30,7 @@ struct timespec ModificationTime(const std::string& path)
 // only ever opened for reading (inotify sees each open closed without write).
 TEST(ReadOnly, AnalysisChangesNothingAndOpensForReadingOnly)
 {
-    testing::TiffBuilder tiff(true);
+    testing::TiffBuilder tiff(ByteOrder::Big);
     tiff.AppendDirectory({tiff.Short(0x0100, 64), tiff.Short(0x0103, 5), tiff.AtOffset(0x011A, 5, 1, 8)});
     testing::TempDir dir;
     const std::string path = dir.Write("scan.tif", tiff.Bytes());

@@ -1,3 +1,4 @@
+#include "tests/support/case_name.h"
 #include "tests/support/corpus_folder.h"
 #include "tests/support/run_program.h"
 
@@ -55,7 +56,7 @@ TEST_P(RealFiles, EveryFileIsAnalysedWithoutCrashHangOrReport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, RealFiles, ::testing::Values("wellformed", "malformed"),
-    [](const auto& c) { return std::string(c.param); });
+    testing::CaseName());
 
 } // namespace
 } // namespace tagskop

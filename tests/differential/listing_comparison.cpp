@@ -177,8 +177,8 @@ private:
             for (const OurEntry& entry : directory.entries)
                 if (entry.tag == kStripOffsets || entry.tag == kTileOffsets)
                     blocks += static_cast<std::uint32_t>(entry.count);
-        const std::string expected = DecimalText(ours_.directories.size()) + " Directories ("
-                                   + DecimalText(static_cast<std::int32_t>(blocks)) + " Daten-Blöcke)";
+        const std::string expected = std::to_string(ours_.directories.size()) + " Directories ("
+                                   + std::to_string(static_cast<std::int32_t>(blocks)) + " Daten-Blöcke)";
         if (ours_.status != expected)
             Fault({0, 0, 0, "status line", ours_.status, expected});
     }

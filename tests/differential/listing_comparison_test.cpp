@@ -1,5 +1,7 @@
 #include "tests/differential/listing_comparison.h"
 
+#include "tests/support/case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -79,11 +81,6 @@ struct PlantedFault {
     std::size_t entry;
 };
 
-void PrintTo(const PlantedFault& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class PlantedFaults : public ::testing::TestWithParam<PlantedFault> {};
 
 // Each fault the analysis could make is found once, and its report names the
@@ -126,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Listings, PlantedFaults, ::testing::Values(
                   "directories", 0, 0},
     PlantedFault {"StatusLine", [](OurListing& l) { l.status = "1 Directories (0 Daten-Blöcke)"; }, "status line", 0, 0},
     PlantedFault {"AnalysisError", [](OurListing& l) { l.error = "Gleitkommadivision durch Null."; }, "analysis error", 0, 0}),
-    [](const auto& c) { return std::string(c.param.name); });
+    testing::CaseName());
 
 // The forms of tiffdump lines that the corpus rarely shows.
 TEST(TiffdumpListing, ReadsNamesWithSpacesUnknownNumbersAndEscapedTexts)

@@ -1,4 +1,5 @@
 #include "tests/differential/corpus_comparison.h"
+#include "tests/support/case_name.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiff_builder.h"
 
@@ -161,11 +162,6 @@ const RuleCase kCases[] = {
      Rule::FirstValuesOnly},
 };
 
-void PrintTo(const RuleCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class RuleCases : public ::testing::TestWithParam<RuleCase> {};
 
 // A small file that shows the rule: the two readers differ there, and only
@@ -191,7 +187,7 @@ TEST_P(RuleCases, DifferOnlyByTheirRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallFiles, RuleCases, ::testing::ValuesIn(kCases),
-    [](const auto& c) { return std::string(c.param.name); });
+    testing::CaseName());
 
 } // namespace
 } // namespace tagskop::differential

@@ -3,7 +3,6 @@
 #include "analysis/cp1252.h"
 #include "cli/escape_text.h"
 #include "tests/differential/number_parse.h"
-#include "analysis/number_text.h"
 
 #include <algorithm>
 #include <array>
@@ -188,7 +187,7 @@ ValueVerdict CompareFormatted(const std::string& ours, const ReferenceEntry& the
         const std::vector<std::string> items = ValueItems(theirs);
         if (theirs.count == 1 && items.size() == 1) {
             const auto value = ByteValue(items[0]);
-            return Expect(ours, value ? DecimalText(*value) : items[0], theirs);
+            return Expect(ours, value ? std::to_string(*value) : items[0], theirs);
         }
         return Expect(ours, "", theirs, items.empty() ? std::nullopt : std::optional(Rule::ByteListNotShown));
     }
@@ -228,7 +227,7 @@ ValueVerdict CompareEnumeration(const std::string& ours, const ReferenceEntry& t
     const auto [expected, rule] = EnumerationValue(theirs);
     const std::optional<std::int64_t> shown = ParseNumber<std::int64_t>(std::string_view(ours).substr(0, ours.find(" - ")));
     if (!shown || *shown != expected)
-        return Fault("enumeration value", ours, DecimalText(expected) + " (tiffdump " + theirs.values + ")");
+        return Fault("enumeration value", ours, std::to_string(expected) + " (tiffdump " + theirs.values + ")");
     if (rule)
         return Verdict(ValueVerdict::Outcome::Explained, *rule, "enumeration value", ours, theirs.values);
     return Agree();
@@ -249,7 +248,7 @@ ValueVerdict CompareValue(const OurEntry& ours, const ReferenceEntry& theirs, co
 
     if (catalogued->decoder == Decoder::PaletteSize) {
         const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(theirs.count));
-        return Expect(value, DecimalText(std::lround(count / 3.0)) + " Einträge", theirs);
+        return Expect(value, std::to_string(std::lround(count / 3.0)) + " Einträge", theirs);
     }
     if (ValueAreaUnread(theirs, listing))
         return Verdict(ValueVerdict::Outcome::Explained, Rule::ValueAreaPastEnd, "value", value, "");

@@ -3,6 +3,8 @@
 #include "analysis/analysis_error.h"
 #include "intake/file_facts.h"
 #include "analysis/memory_table.h"
+#include "tests/support/case_name.h"
+#include "tests/support/expect_analysis_error.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiff_builder.h"
 
@@ -69,11 +71,6 @@ struct FlagsCase {
     std::string flags;
 };
 
-void PrintTo(const FlagsCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class FlagsTest : public AnalyseFileTest, public ::testing::WithParamInterface<FlagsCase> {};
 
 TEST_P(FlagsTest, ShowsTheFileKind)
@@ -91,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Files, FlagsTest,
                       FlagsCase {"GroupWritableOnly", "c.tif", 0460, "---A----"},
                       FlagsCase {"Hidden", ".d.tif", 0644, "---A--H-"},
                       FlagsCase {"HiddenReadOnly", ".tif", 0400, "---A--HR"}),
-    [](const auto& c) { return c.param.name; });
+    testing::CaseName());
 
 TEST_F(AnalyseFileTest, FifoShowsItsFactsAndIsNotOpened)
 {
@@ -141,11 +138,6 @@ struct DateErrorCase {
     bool makeFolder;
 };
 
-void PrintTo(const DateErrorCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class DateErrorTest : public AnalyseFileTest, public ::testing::WithParamInterface<DateErrorCase> {};
 
 TEST_P(DateErrorTest, EndsTheIntakeBeforeTheOpen)
@@ -157,12 +149,7 @@ TEST_P(DateErrorTest, EndsTheIntakeBeforeTheOpen)
     if (GetParam().makeFolder)
         std::filesystem::create_directory(path);
 
-    try {
-        Analyse(path);
-        FAIL() << "no date error";
-    } catch (const AnalysisError& error) {
-        EXPECT_STREQ(error.what(), "Ungültiges Argument zum Codieren des Datums");
-    }
+    testing::ExpectAnalysisError([&] { return Analyse(path); }, "Ungültiges Argument zum Codieren des Datums");
     EXPECT_EQ(facts.folder, dir.Path() + "/");
     EXPECT_EQ(facts.name, "x.tif");
     EXPECT_EQ(facts.flags, "--------");
@@ -173,7 +160,7 @@ TEST_P(DateErrorTest, EndsTheIntakeBeforeTheOpen)
 
 INSTANTIATE_TEST_SUITE_P(Paths, DateErrorTest,
     ::testing::Values(DateErrorCase {"Missing", false}, DateErrorCase {"Folder", true}),
-    [](const auto& c) { return c.param.name; });
+    testing::CaseName());
 
 TEST_F(AnalyseFileTest, TimeBefore1980IsADateError)
 {

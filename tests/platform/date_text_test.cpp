@@ -1,6 +1,7 @@
 #include "platform/file_time.h"
 #include "platform/path_status.h"
 #include "platform/regional_text.h"
+#include "tests/support/case_name.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +40,6 @@ struct DateCase {
     std::string text;
 };
 
-void PrintTo(const DateCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class DateTextTest : public RegionalSettings, public ::testing::WithParamInterface<DateCase> {};
 
 TEST_P(DateTextTest, FollowsZoneAndRegionalSettings)
@@ -67,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Times, DateTextTest,
         DateCase {"Before1980", "UTC", "de_DE.UTF-8", 315532799, "(none)"},
         DateCase {"After2107", "UTC", "de_DE.UTF-8", 4354819200, "(none)"},
         DateCase {"LocalTimeDecidesTheRange", "Europe/Berlin", "de_DE.UTF-8", 315529200, "01.01.1980"}),
-    [](const auto& c) { return c.param.name; });
+    testing::CaseName());
 
 TEST_F(RegionalSettings, LastWriteTimeOfARealFile)
 {

@@ -2,9 +2,9 @@
 
 namespace tagskop::testing {
 
-TiffBuilder::TiffBuilder(bool bigEndian) : bigEndian_(bigEndian)
+TiffBuilder::TiffBuilder(ByteOrder order) : order_(order)
 {
-    const std::uint8_t mark = bigEndian ? 'M' : 'I';
+    const std::uint8_t mark = order_ == ByteOrder::Big ? 'M' : 'I';
     AppendBytes({mark, mark});
     Append16(42);
     Append32(8);
@@ -36,8 +36,8 @@ void TiffBuilder::Put16(std::size_t at, std::uint16_t value)
 {
     const auto high = static_cast<std::uint8_t>(value >> 8);
     const auto low = static_cast<std::uint8_t>(value);
-    bytes_.at(at) = bigEndian_ ? high : low;
-    bytes_.at(at + 1) = bigEndian_ ? low : high;
+    bytes_.at(at) = order_ == ByteOrder::Big ? high : low;
+    bytes_.at(at + 1) = order_ == ByteOrder::Big ? low : high;
 }
 
 void TiffBuilder::Put32(std::size_t at, std::uint32_t value)
@@ -74,7 +74,7 @@ std::array<std::uint8_t, 4> TiffBuilder::FieldShorts(std::uint16_t first, std::u
 {
     const auto a = static_cast<std::uint8_t>(first >> 8), b = static_cast<std::uint8_t>(first);
     const auto c = static_cast<std::uint8_t>(second >> 8), d = static_cast<std::uint8_t>(second);
-    if (bigEndian_)
+    if (order_ == ByteOrder::Big)
         return {a, b, c, d};
     return {b, a, d, c};
 }
@@ -83,7 +83,7 @@ std::array<std::uint8_t, 4> TiffBuilder::FieldLong(std::uint32_t value) const
 {
     const std::array<std::uint8_t, 4> big = {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
                                              static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-    if (bigEndian_)
+    if (order_ == ByteOrder::Big)
         return big;
     return {big[3], big[2], big[1], big[0]};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/byte_order.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,9 +22,8 @@ public:
     };
 
     // Starts with the header "II" or "MM", 42 and a first offset of 8.
-    explicit TiffBuilder(bool bigEndian = false);
+    explicit TiffBuilder(ByteOrder order = ByteOrder::Little);
 
-    bool BigEndian() const { return bigEndian_; }
     std::size_t Size() const { return bytes_.size(); }
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
@@ -50,7 +51,7 @@ public:
     Entry AtOffset(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t offset) const;
 
 private:
-    bool bigEndian_;
+    ByteOrder order_;
     std::vector<std::uint8_t> bytes_;
 };
 

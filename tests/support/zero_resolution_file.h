@@ -12,7 +12,7 @@ namespace tagskop::testing {
 // XResolution 5/0, ImageLength 64.
 inline std::vector<std::uint8_t> ZeroResolutionFile()
 {
-    TiffBuilder tiff(true);
+    TiffBuilder tiff(ByteOrder::Big);
     const std::uint32_t area = 8 + 2 + 3 * 12 + 4;
     tiff.AppendDirectory({tiff.Short(256, 64), tiff.AtOffset(282, kRational, 1, area), tiff.Short(257, 64)});
     tiff.Append32(5);
