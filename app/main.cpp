@@ -1,4 +1,5 @@
 #include "window/application_title.h"
+#include "window/design_scale.h"
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
 
@@ -8,6 +9,7 @@
 // options from them and puts the user's regional settings in force.
 int main(int argc, char* argv[])
 {
+    tagskop::UseWholeDevicePixelRatios();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(tagskop::kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromUtf8(tagskop::kApplicationTitle));

@@ -22,7 +22,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRect>
-#include <QTimer>
 
 #include <array>
 
@@ -36,12 +35,12 @@ static void LinkIconResource()
 namespace tagskop {
 namespace {
 
-// Where the window opens and its size, in screen pixels; the controls inside
-// are scaled to the screen, the window is not.
+// Where the window opens and its outer size, frame included, in widget
+// pixels; the controls inside are scaled to the screen, the window is not,
+// until the scaled controls need more room.
 constexpr int kLeft = 133;
 constexpr int kTop = 80;
-constexpr int kWidth = 874;
-constexpr int kHeight = 641;
+constexpr QSize kOuterSize(874, 641);
 
 constexpr int kWindowFontHeight = 14;
 
@@ -119,7 +118,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setWindowIcon(QIcon(QStringLiteral(":/tagskop.png")));
     move(kLeft, kTop);
-    resize(kWidth, kHeight);
 
     auto* client = new QWidget(this);
     client->setFont(DesignFont("MS Sans Serif", kWindowFontHeight, scale));
@@ -156,8 +154,46 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(Open1, &QAction::triggered, this, &TForm1::Open1Click);
     connect(Close1, &QAction::triggered, this, &TForm1::Close1Click);
 
+    controlsExtent_ = ControlsExtent();
+    resize(InnerSizeFor(QMargins()));
+
     StringGrid1->setFocus();
     FormCreate();
+}
+
+QSize TForm1::ControlsExtent() const
+{
+    QRect extent = StringGrid1->geometry();
+    // A label's caption counts whole; a label that shows a file's fact only by
+    // its line, since a long fact is cut off at the window's edge anyway.
+    for (const LabelDesign& design : kLabels) {
+        const QLabel* label = this->*design.label;
+        extent |= QRect(label->pos(), QSize(label->width(), label->fontMetrics().height()));
+    }
+    return QSize(extent.right() + 1, extent.bottom() + 1);
+}
+
+QSize TForm1::InnerSizeFor(const QMargins& frame) const
+{
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize needed = controlsExtent_ + QSize(0, MainMenu1->sizeHint().height());
+    return (kOuterSize - frameSize).expandedTo(needed);
+}
+
+void TForm1::ApplyOuterSizeOnceFramed()
+{
+    if (framedSizeApplied_ || !isVisible())
+        return;
+    const QRect outer = frameGeometry();
+    const QMargins frame(geometry().left() - outer.left(), geometry().top() - outer.top(),
+                         outer.right() - geometry().right(), outer.bottom() - geometry().bottom());
+    if (frame.isNull())
+        return;
+    framedSizeApplied_ = true;
+    // A size set by hand, or by the window manager itself, stays.
+    if (size() != InnerSizeFor(QMargins()))
+        return;
+    resize(InnerSizeFor(frame));
 }
 
 void TForm1::FormCreate()
@@ -212,15 +248,25 @@ void TForm1::AnalysePath(const QByteArray& path)
     tagskop::AnalyseFile(path.toStdString(), facts, table, state_);
 }
 
+// A window manager frames the window some time after it shows; the window
+// learns of it as a move (its inside moves by the frame's top and left) or a
+// resize, and only then can the outer size take the frame in.
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    ApplyOuterSizeOnceFramed();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    ApplyOuterSizeOnceFramed();
+}
+
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (outerSizeSet_)
-        return;
-    outerSizeSet_ = true;
-    // The frame is known once the window shows: the outer size, frame
-    // included, is the designed one.
-    QTimer::singleShot(0, this, [this] { resize(QSize(kWidth, kHeight) - (frameGeometry().size() - size())); });
+    ApplyOuterSizeOnceFramed();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMargins>
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -60,6 +62,8 @@ public:
     void AnalyseFile(const QString& path);
 
 protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -69,12 +73,20 @@ private:
     void FormCreate();
     // Analyses the file whose path is these bytes (the system's encoding).
     void AnalysePath(const QByteArray& path);
+    // The bottom right corner of the controls, as placed at creation.
+    QSize ControlsExtent() const;
+    // The window's inside for an outer size of 874 x 641 with this frame, or
+    // larger where the controls need more room.
+    QSize InnerSizeFor(const QMargins& frame) const;
+    // Once the frame is known, the outer size takes it in, once.
+    void ApplyOuterSizeOnceFramed();
 
     AnalysisTableModel* tableModel_ = nullptr;
     AnalysisState state_;
     // The full path last confirmed in the open dialog.
     QString lastChosen_;
-    bool outerSizeSet_ = false;
+    QSize controlsExtent_;
+    bool framedSizeApplied_ = false;
 };
 
 } // namespace tagskop

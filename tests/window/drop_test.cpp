@@ -224,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DropTest)
+TAGSKOP_WINDOW_TEST_MAIN(DropTest)
 #include "drop_test.moc"

@@ -155,5 +155,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FormTest)
+TAGSKOP_WINDOW_TEST_MAIN(FormTest)
 #include "form_test.moc"

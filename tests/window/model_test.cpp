@@ -3,6 +3,7 @@
 #include "window/analysis_grid.h"
 #include "window/analysis_table_model.h"
 #include "window/model_table.h"
+#include "tests/window/window_test_support.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -107,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ModelTest)
+TAGSKOP_WINDOW_TEST_MAIN(ModelTest)
 #include "model_test.moc"

@@ -185,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(OpenDialogTest)
+TAGSKOP_WINDOW_TEST_MAIN(OpenDialogTest)
 #include "open_dialog_test.moc"

@@ -58,5 +58,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RealDropTest)
+TAGSKOP_WINDOW_TEST_MAIN(RealDropTest)
 #include "real_drop_test.moc"

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "window/design_scale.h"
+
+#include <QApplication>
 #include <QString>
+#include <QTest>
 
 #include <cstdint>
 #include <functional>
@@ -22,3 +26,16 @@ QString WriteFile(const QString& dir, const QString& name, const std::vector<std
 std::vector<std::uint8_t> SmallTiff(int directories = 1, int entries = 3);
 
 } // namespace tagskop::testing
+
+// The main of a window test: the device pixel ratio kept whole and the
+// screen's own DPI in force, as in the program (QTEST_MAIN would fix the DPI
+// at 96).
+#define TAGSKOP_WINDOW_TEST_MAIN(TestObject) \
+    int main(int argc, char* argv[]) \
+    { \
+        tagskop::UseWholeDevicePixelRatios(); \
+        QApplication application(argc, argv); \
+        TestObject test; \
+        QTEST_SET_MAIN_SOURCE_PATH \
+        return QTest::qExec(&test, argc, argv); \
+    }

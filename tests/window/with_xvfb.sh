@@ -1,20 +1,38 @@
 #!/bin/bash
-# Runs a command on a private Xvfb server: with_xvfb.sh COMMAND [ARGS...].
-# Exits 77 (ctest's skip) when Xvfb or xdotool is missing.
+# Runs a command on a private Xvfb server:
+#   with_xvfb.sh [--dpi N] [--twm] COMMAND [ARGS...]
+# --dpi sets the desktop's text size (Xft.dpi, read by Qt at its start);
+# --twm runs the twm window manager, so that the window gets a frame.
+# Exits 77 (ctest's skip) when Xvfb, xdotool, xprop or twm is missing.
 set -u
 
-for tool in Xvfb xdotool; do
+dpi=
+window_manager=
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --dpi) dpi=$2; shift 2 ;;
+    --twm) window_manager=twm; shift ;;
+    *) break ;;
+  esac
+done
+
+tools=(Xvfb xdotool)
+[[ -n $dpi ]] && tools+=(xprop xwininfo)
+[[ -n $window_manager ]] && tools+=(twm)
+for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (apt-get install xvfb xdotool)"
+    echo "SKIP: $tool is not installed (apt-get install xvfb xdotool x11-utils twm)"
     exit 77
   fi
 done
 
 work=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+manager=
+trap '[[ -n $manager ]] && kill "$manager" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 
 # Xvfb picks a free display itself and writes its number once it listens.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset keeps the root window's resources when a client disconnects.
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
   [[ -s "$work/display" ]] && break
@@ -28,4 +46,36 @@ if [[ ! -s "$work/display" ]]; then
 fi
 
 export DISPLAY=":$(head -n1 "$work/display")"
+
+if [[ -n $dpi ]]; then
+  xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s' "$dpi")"
+fi
+
+if [[ -n $window_manager ]]; then
+  # The server's built-in font only, so that no font package is needed; the
+  # window opens where the program asks, without a placement by hand.
+  cat >"$work/twmrc" <<'TWMRC'
+TitleFont "fixed"
+ResizeFont "fixed"
+MenuFont "fixed"
+IconFont "fixed"
+IconManagerFont "fixed"
+UsePPosition "on"
+RandomPlacement
+TWMRC
+  twm -f "$work/twmrc" >"$work/twm.log" 2>&1 &
+  manager=$!
+  # twm marks the root window once it manages the screen.
+  for _ in $(seq 50); do
+    xprop -root _MIT_PRIORITY_COLORS 2>/dev/null | grep -q CARDINAL && break
+    kill -0 "$manager" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! kill -0 "$manager" 2>/dev/null; then
+    echo "FAIL: twm did not start"
+    cat "$work/twm.log"
+    exit 1
+  fi
+fi
+
 "$@"
