@@ -10,6 +10,7 @@
 #include "window/fitted_label.h"
 #include "window/label_facts.h"
 #include "window/model_table.h"
+#include "window/open_dialog.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -125,15 +126,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     MainMenu1 = menuBar();
 
-    OpenDialog1 = new QFileDialog(this);
-    // Qt's own dialog shows the filter entry exactly and writes no list of
-    // recent files; read-only, it offers no rename, delete or new folder.
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    OpenDialog1->setOption(QFileDialog::ReadOnly);
-    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-
     tableModel_ = new AnalysisTableModel(this);
     StringGrid1 = new AnalysisGrid(*tableModel_, scale, client);
     StringGrid1->setGeometry(scale(kGridDesign.left()), scale(kGridDesign.top()), scale(kGridDesign.width()),
@@ -203,6 +195,10 @@ void TForm1::FormCreate()
 
 void TForm1::Open1Click()
 {
+    // Made at the first use, which keeps it out of the start-up, and then kept
+    // for the window's life with the folder and the name last chosen.
+    if (!OpenDialog1)
+        OpenDialog1 = NewOpenDialog(this);
     OpenDialog1->setNameFilter(kOpenFilter);
     // Left to itself the dialog may show the last name without its folder, in
     // another folder: it opens in the folder of the name last confirmed.

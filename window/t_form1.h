@@ -32,6 +32,7 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
 
     QMenuBar* MainMenu1 = nullptr;
+    // Made at the first "Öffnen".
     QFileDialog* OpenDialog1 = nullptr;
     AnalysisGrid* StringGrid1 = nullptr;
     QLabel* Label1 = nullptr;

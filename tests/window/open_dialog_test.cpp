@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTest>
 
 using tagskop::TForm1;
@@ -92,6 +94,38 @@ private slots:
         form.Open1Click();
         QCOMPARE(entries, QStringList{QStringLiteral("TIFF-Bild (*.tif,*.tiff)")});
         QCOMPARE(listed, (QStringList{"B.TIFF", "a.tif", "c.Tif", "f.tiff"}));
+    }
+
+    // The details list shows each file's size whole, whatever its length.
+    void SizesShowInFull()
+    {
+        QTemporaryDir dir;
+        for (const auto& [name, size] : {std::pair{"klein.tif", 178}, std::pair{"mittel.tif", 20000},
+                                         std::pair{"gross.tif", 3000000}})
+            WriteFile(dir.path(), QString::fromUtf8(name), std::vector<std::uint8_t>(static_cast<std::size_t>(size)));
+        TForm1 form;
+        QStringList shown;
+        QStringList cut;
+        WhenModalShows([&](QWidget& dialog) {
+            qobject_cast<QFileDialog*>(&dialog)->setDirectory(dir.path());
+            QTRY_COMPARE(Listed(dialog).size(), 3);
+            const QTreeView& details = *dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(details.isVisible());
+            const QAbstractItemModel& files = *details.model();
+            const int margins = 2 * (details.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &details) + 1);
+            for (int row = 0; row < files.rowCount(details.rootIndex()); ++row) {
+                const QModelIndex size = files.index(row, 1, details.rootIndex());
+                const QString text = size.data().toString();
+                shown.append(text);
+                if (details.visualRect(size).width() < details.fontMetrics().horizontalAdvance(text) + margins)
+                    cut.append(text);
+            }
+            Cancel(dialog);
+        });
+        form.Open1Click();
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"178 bytes", "19.53 KiB", "2.86 MiB"}));
+        QCOMPARE(cut, QStringList());
     }
 
     void CancelChangesNothing()

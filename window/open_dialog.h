@@ -1,0 +1,12 @@
+#pragma once
+
+class QFileDialog;
+class QWidget;
+
+namespace tagskop {
+
+// OpenDialog1: Qt's own dialog for opening one file, read-only, any name
+// accepted, the sizes of the files shown in full.
+QFileDialog* NewOpenDialog(QWidget* parent);
+
+} // namespace tagskop
