@@ -3,15 +3,16 @@
 // where the window opens and how large, frame included, where each control
 // sits and in which font, and that the grid's frame and lines are drawn whole.
 // Run by with_xvfb.sh --dpi N [--twm].
+#include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
-#include "tests/window/window_test_support.h"
 
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QList>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QProcess>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 using tagskop::TForm1;
@@ -264,7 +266,8 @@ private slots:
             const QLabel& label = *(form_.get()->*place.label);
             QCOMPARE(label.mapTo(&client, QPoint(0, 0)), place.topLeft);
             QCOMPARE(QFontInfo(label.font()).pixelSize(), place.fontPixels);
-            const QRect line(label.mapTo(form_.get(), QPoint(0, 0)), QSize(label.width(), label.fontMetrics().height()));
+            const QRect line(label.mapTo(form_.get(), QPoint(0, 0)),
+                             QSize(label.width(), label.fontMetrics().height()));
             QVERIFY2(inside.contains(line), qPrintable(label.text()));
         }
         const tagskop::AnalysisGrid& grid = *form_->StringGrid1;
@@ -302,7 +305,7 @@ private slots:
 
         // Across the empty first row, then down the first column.
         const QList<int> across = {kAround, kAround + c0, kAround + c0 + c1, kAround + c0 + c1 + c2,
-                                         kAround + grid.width() - 1};
+                                   kAround + grid.width() - 1};
         const QList<int> down = {kAround, kAround + row, kAround + 2 * row, kAround + grid.height() - 1};
         QTRY_COMPARE(LinePixels(ScreenShot(), gridOrigin() + QPoint(-kAround, row + row / 2), QPoint(1, 0),
                                 kAround + grid.width()),

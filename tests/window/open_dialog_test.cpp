@@ -100,8 +100,8 @@ private slots:
     void SizesShowInFull()
     {
         QTemporaryDir dir;
-        for (const auto& [name, size] : {std::pair{"klein.tif", 178}, std::pair{"mittel.tif", 20000},
-                                         std::pair{"gross.tif", 3000000}})
+        for (const auto& [name, size] :
+             {std::pair{"klein.tif", 178}, std::pair{"mittel.tif", 20000}, std::pair{"gross.tif", 3000000}})
             WriteFile(dir.path(), QString::fromUtf8(name), std::vector<std::uint8_t>(static_cast<std::size_t>(size)));
         TForm1 form;
         QStringList shown;

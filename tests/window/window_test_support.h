@@ -30,12 +30,12 @@ std::vector<std::uint8_t> SmallTiff(int directories = 1, int entries = 3);
 // The main of a window test: the device pixel ratio kept whole and the
 // screen's own DPI in force, as in the program (QTEST_MAIN would fix the DPI
 // at 96).
-#define TAGSKOP_WINDOW_TEST_MAIN(TestObject) \
-    int main(int argc, char* argv[]) \
-    { \
-        tagskop::UseWholeDevicePixelRatios(); \
-        QApplication application(argc, argv); \
-        TestObject test; \
-        QTEST_SET_MAIN_SOURCE_PATH \
-        return QTest::qExec(&test, argc, argv); \
+#define TAGSKOP_WINDOW_TEST_MAIN(TestObject)                                                                           \
+    int main(int argc, char* argv[])                                                                                   \
+    {                                                                                                                  \
+        tagskop::UseWholeDevicePixelRatios();                                                                          \
+        QApplication application(argc, argv);                                                                          \
+        TestObject test;                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
