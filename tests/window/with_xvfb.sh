@@ -3,7 +3,7 @@
 #   with_xvfb.sh [--dpi N] [--twm] COMMAND [ARGS...]
 # --dpi sets the desktop's text size (Xft.dpi, read by Qt at its start);
 # --twm runs the twm window manager, so that the window gets a frame.
-# Exits 77 (ctest's skip) when Xvfb, xdotool, xprop or twm is missing.
+# Exits 77 (ctest's skip) when Xvfb, xdotool, xprop, xwininfo or twm is missing.
 set -u
 
 dpi=
