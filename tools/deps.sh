@@ -3,14 +3,15 @@
 # Usage: tools/deps.sh SET...   with the sets
 #   build  what building and running tagskop and tagskop-dump need
 #   tests  what the tests add: GoogleTest, the regional settings and time
-#          zones they use, an X server for the real-window tests, libtiff's
+#          zones they use, an X server and its query tools (xprop, xwininfo)
+#          for the real-window tests, libtiff's
 #          tools and ImageMagick for the differential test
 #   fuzz   what the fuzzer adds: clang with its libFuzzer runtime
 set -euo pipefail
 
 declare -A sets=(
   [build]="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation"
-  [tests]="libgtest-dev locales tzdata xvfb xauth xdotool libtiff-tools imagemagick"
+  [tests]="libgtest-dev locales tzdata xvfb xauth xdotool x11-utils libtiff-tools imagemagick"
   [fuzz]="clang libclang-rt-14-dev"
 )
 
