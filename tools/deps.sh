@@ -4,8 +4,8 @@
 #   build  what building and running tagskop and tagskop-dump need
 #   tests  what the tests add: GoogleTest, the regional settings and time
 #          zones they use, an X server and its query tools (xprop, xwininfo)
-#          for the real-window tests, libtiff's
-#          tools and ImageMagick for the differential test
+#          for the real-window tests, libtiff's tools and ImageMagick for
+#          the differential test
 #   fuzz   what the fuzzer adds: clang with its libFuzzer runtime
 set -euo pipefail
 
