@@ -7,6 +7,7 @@
 #include "platform/file_time.h"
 #include "analysis/number_text.h"
 #include "platform/path_status.h"
+#include "platform/read_ahead_source.h"
 #include "platform/read_only_file.h"
 #include "platform/regional_text.h"
 
@@ -37,7 +38,8 @@ IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, Analy
     state.fileSize = file->Size();
     facts.ShowSize(DecimalText(state.fileSize) + " Bytes");
 
-    return AnalyseDirectories(*file, table, state, DecimalSeparator()) ? IntakeResult::Walked : IntakeResult::NoTiffHeader;
+    ReadAheadSource source(*file, static_cast<std::uint64_t>(state.fileSize));
+    return AnalyseDirectories(source, table, state, DecimalSeparator()) ? IntakeResult::Walked : IntakeResult::NoTiffHeader;
 }
 
 } // namespace tagskop

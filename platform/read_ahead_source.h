@@ -1,0 +1,48 @@
+#pragma once
+
+#include "analysis/byte_source.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tagskop {
+
+// Serves positioned reads of one open file from aligned blocks, each read
+// from the file at most once: the header, the directories and the value areas
+// beside them then cost a read or two instead of one per value. Bytes at or
+// past the size the file had when it was opened arrive as nothing; a block
+// whose read failed or came up short delivers only what arrived. Once the
+// budget of blocks is spent, further reads go straight to the file, so a
+// hostile file that points everywhere costs no more memory than the budget.
+class ReadAheadSource final : public ByteSource {
+public:
+    static constexpr std::size_t kBlockSize = 16 * 1024;
+    static constexpr std::size_t kBlockBudget = 64;
+
+    ReadAheadSource(ByteSource& file, std::uint64_t size, std::size_t blockSize = kBlockSize,
+                    std::size_t blockBudget = kBlockBudget);
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override;
+
+private:
+    struct Block {
+        std::uint64_t index = 0;
+        std::size_t held = 0; // bytes the read delivered
+        std::unique_ptr<std::uint8_t[]> bytes;
+    };
+
+    // The block with that index, read now if it has not been; nullptr once
+    // the budget is spent.
+    const Block* Fetch(std::uint64_t index);
+
+    ByteSource& file_;
+    std::uint64_t size_;
+    std::size_t blockSize_;
+    std::size_t blockBudget_;
+    std::vector<Block> blocks_;
+    std::size_t lastUsed_ = 0;
+};
+
+} // namespace tagskop

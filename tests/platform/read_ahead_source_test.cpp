@@ -1,0 +1,215 @@
+#include "platform/read_ahead_source.h"
+
+#include "analysis/memory_source.h"
+#include "platform/read_only_file.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
+namespace tagskop {
+namespace {
+
+constexpr std::size_t kBlock = ReadAheadSource::kBlockSize;
+// Three whole blocks and a short last one.
+constexpr std::size_t kFileSize = 3 * kBlock + 100;
+
+std::vector<std::uint8_t> Pattern(std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    return bytes;
+}
+
+// The file as the tests see it: every read recorded, and reads that start in
+// [failFrom, failTo) failing as a broken disk would.
+class RecordingSource final : public ByteSource {
+public:
+    explicit RecordingSource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override
+    {
+        reads.emplace_back(offset, buffer.size());
+        if (offset >= failFrom && offset < failTo)
+            return 0;
+        return direct_.ReadAt(offset, buffer);
+    }
+
+    std::vector<std::pair<std::uint64_t, std::size_t>> reads;
+    std::uint64_t failFrom = 0, failTo = 0;
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    MemorySource direct_ {bytes_};
+};
+
+struct Read {
+    std::vector<std::uint8_t> bytes;
+    std::size_t delivered = 0;
+};
+
+constexpr std::uint8_t kUntouched = 0xEE;
+
+Read ReadFrom(ByteSource& source, std::uint64_t offset, std::size_t length)
+{
+    Read read {std::vector<std::uint8_t>(length, kUntouched), 0};
+    read.delivered = source.ReadAt(offset, read.bytes);
+    return read;
+}
+
+void ExpectSameRead(ByteSource& blocks, ByteSource& direct, std::uint64_t offset, std::size_t length)
+{
+    const Read got = ReadFrom(blocks, offset, length);
+    const Read expected = ReadFrom(direct, offset, length);
+    EXPECT_EQ(got.delivered, expected.delivered);
+    EXPECT_EQ(got.bytes, expected.bytes);
+}
+
+struct ReadCase {
+    const char* name;
+    std::uint64_t offset;
+    std::size_t length;
+};
+
+const ReadCase kReadCases[] = {
+    {"header", 0, 8},
+    {"last byte of the first block", kBlock - 1, 1},
+    {"across the first block edge", kBlock - 1, 2},
+    {"a directory at a block start", kBlock, 512},
+    {"a directory across two blocks", 2 * kBlock - 200, 512},
+    {"the short last block whole", 3 * kBlock, 100},
+    {"running past the end", kFileSize - 10, 100},
+    {"at the end", kFileSize, 4},
+    {"past the end", kFileSize + 1, 4},
+    {"at the top of the offsets", 0xFFFFFFFFu, 100},
+    {"the whole file and more", 0, kFileSize + 50},
+    {"across three blocks", 100, 2 * kBlock + 50},
+    {"nothing asked", 5, 0},
+};
+
+TEST(ReadAheadSource, DeliversWhatDirectReadsDeliver)
+{
+    const std::vector<std::uint8_t> bytes = Pattern(kFileSize);
+    MemorySource direct(bytes);
+    // Once on a fresh source, once on one that already holds the blocks of
+    // the cases before.
+    RecordingSource shared(bytes);
+    ReadAheadSource warm(shared, kFileSize);
+    for (const ReadCase& c : kReadCases) {
+        SCOPED_TRACE(c.name);
+        RecordingSource file(bytes);
+        ReadAheadSource fresh(file, kFileSize);
+        ExpectSameRead(fresh, direct, c.offset, c.length);
+        ExpectSameRead(warm, direct, c.offset, c.length);
+    }
+}
+
+TEST(ReadAheadSource, ReadsEachAlignedBlockOnceAndNothingPastTheEnd)
+{
+    const std::vector<std::uint8_t> bytes = Pattern(kFileSize);
+    RecordingSource file(bytes);
+    ReadAheadSource source(file, kFileSize);
+    for (int round = 0; round < 2; ++round) {
+        for (const ReadCase& c : kReadCases)
+            ReadFrom(source, c.offset, c.length);
+    }
+    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {
+        {0, 16384}, {16384, 16384}, {32768, 16384}, {49152, 100}};
+    EXPECT_EQ(file.reads, expected);
+}
+
+TEST(ReadAheadSource, BeyondTheBudgetReadsGoStraightToTheFile)
+{
+    const std::vector<std::uint8_t> bytes = Pattern(kFileSize);
+    MemorySource direct(bytes);
+    RecordingSource file(bytes);
+    ReadAheadSource source(file, kFileSize, kBlock, 2);
+
+    ExpectSameRead(source, direct, 10, 8);             // block 0, read
+    ExpectSameRead(source, direct, 2 * kBlock + 5, 8); // block 2, read: the budget is spent
+    ExpectSameRead(source, direct, kBlock + 6, 10);    // block 1, straight
+    ExpectSameRead(source, direct, kBlock - 4, 10);    // block 0 held, the rest straight
+    ExpectSameRead(source, direct, kFileSize - 5, 20); // last block, straight, cut at the end
+    ExpectSameRead(source, direct, 20, 8);             // block 0 again, held
+
+    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {
+        {0, 16384}, {32768, 16384}, {16390, 10}, {16384, 6}, {49247, 5}};
+    EXPECT_EQ(file.reads, expected);
+}
+
+TEST(ReadAheadSource, FailedBlockReadDeliversNothingAndIsNotRepeated)
+{
+    RecordingSource file(Pattern(kFileSize));
+    file.failFrom = kBlock;
+    file.failTo = 2 * kBlock;
+    ReadAheadSource source(file, kFileSize);
+
+    std::array<std::uint8_t, 8> buffer {};
+    buffer.fill(kUntouched);
+    EXPECT_EQ(ReadZeroFilled(source, kBlock + 100, buffer), 0u);
+    EXPECT_EQ(buffer, (std::array<std::uint8_t, 8> {}));
+    EXPECT_EQ(ReadFrom(source, kBlock + 200, 8).delivered, 0u);
+    // A read from the block before runs up to the failed one and stops.
+    const Read across = ReadFrom(source, kBlock - 3, 8);
+    EXPECT_EQ(across.delivered, 3u);
+    EXPECT_EQ(std::vector<std::uint8_t>(across.bytes.begin(), across.bytes.begin() + 3),
+              (std::vector<std::uint8_t> {Pattern(kBlock)[kBlock - 3], Pattern(kBlock)[kBlock - 2],
+                                          Pattern(kBlock)[kBlock - 1]}));
+    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {{16384, 16384}, {0, 16384}};
+    EXPECT_EQ(file.reads, expected);
+}
+
+TEST(ReadAheadSource, FileCutShortAfterItsOpenReadsLikeDirectReadsOfWhatIsLeft)
+{
+    // The size known at the open is the full one; the file now ends at 20000.
+    const std::vector<std::uint8_t> left = Pattern(20000);
+    MemorySource direct(left);
+    RecordingSource file(left);
+    ReadAheadSource source(file, kFileSize);
+    for (const ReadCase& c : kReadCases) {
+        SCOPED_TRACE(c.name);
+        ExpectSameRead(source, direct, c.offset, c.length);
+    }
+    ExpectSameRead(source, direct, 19990, 20);
+}
+
+TEST(ReadAheadSource, SparseFiveGibibyteFileReadsLikeDirectReads)
+{
+    constexpr std::uint64_t kSize = 5368709120ULL;
+    testing::TempDir dir;
+    const std::string path = dir.Write("big.tif", Pattern(100));
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::vector<std::uint8_t> marks = Pattern(64);
+    ASSERT_EQ(::pwrite(fd, marks.data(), marks.size(), 0xFFFFFFE0LL), 64);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kSize)), 0);
+    ASSERT_EQ(::pwrite(fd, marks.data(), 16, static_cast<off_t>(kSize - 16)), 16);
+    ::close(fd);
+
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path);
+    std::optional<ReadOnlyFile> direct = ReadOnlyFile::Open(path);
+    ASSERT_TRUE(file && direct);
+    ASSERT_EQ(file->Size(), static_cast<std::int64_t>(kSize));
+    ReadAheadSource source(*file, kSize);
+    const ReadCase cases[] = {
+        {"start", 0, 512},
+        {"below 4 GiB", 0xFFFFFFE0u, 16},
+        {"across 4 GiB", 0xFFFFFFF0u, 100},
+        {"a hole", 0x80000000u, 512},
+        {"the end", kSize - 10, 100},
+        {"past the end", kSize, 8},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSameRead(source, *direct, c.offset, c.length);
+    }
+}
+
+} // namespace
+} // namespace tagskop
