@@ -50,7 +50,7 @@ bool DumpFile(const std::string& path, std::ostream& out, std::ostream& err)
     MemoryTable table;
     AnalysisState state;
     try {
-        const IntakeResult result = AnalyseFile(path, facts, table, state);
+        const IntakeResult result = AnalyseFile(path, facts, table, state, TimeZoneRules::TakenAtStart);
         Print(out, facts, table);
         return result == IntakeResult::Walked;
     } catch (const AnalysisError& error) {

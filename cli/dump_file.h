@@ -7,7 +7,8 @@ namespace tagskop {
 
 // Analyses path as a freshly started window would and prints its facts, table
 // and status line to out; an error that ends the analysis goes to err.
-// Returns true when the walk reached its status line.
+// Returns true when the walk reached its status line. Dates follow the
+// time-zone rules taken at the start of the run (TakeTimeZoneRules).
 bool DumpFile(const std::string& path, std::ostream& out, std::ostream& err);
 
 } // namespace tagskop

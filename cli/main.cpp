@@ -1,5 +1,6 @@
 #include "cli/dump_file.h"
 #include "cli/escape_text.h"
+#include "platform/file_time.h"
 
 #include <clocale>
 #include <cstring>
@@ -21,6 +22,8 @@ constexpr const char* kUsage =
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    // One run is short: the zone's rules are taken once, not for every file.
+    tagskop::TakeTimeZoneRules();
     std::ios::sync_with_stdio(false);
     if (argc < 2) {
         std::cerr << kUsage;

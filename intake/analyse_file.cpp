@@ -14,7 +14,8 @@
 
 namespace tagskop {
 
-IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, AnalysisTable& table, AnalysisState& state)
+IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, AnalysisTable& table, AnalysisState& state,
+                         TimeZoneRules rules)
 {
     const PathParts parts = SplitPath(path);
     facts.ShowFolder(parts.folder);
@@ -22,7 +23,7 @@ IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, Analy
     const std::optional<struct stat> status = QueryPath(path);
     facts.ShowFlags(FlagsText(parts.name, status));
 
-    const std::optional<FatDateTime> written = LastWriteTime(status);
+    const std::optional<FatDateTime> written = LastWriteTime(status, rules);
     if (!written)
         throw AnalysisError(kDateError);
     facts.ShowDate(DateTimeText(*written));

@@ -3,6 +3,7 @@
 #include "analysis/analysis_state.h"
 #include "analysis/analysis_table.h"
 #include "intake/file_facts_display.h"
+#include "platform/file_time.h"
 
 #include <string>
 
@@ -20,7 +21,9 @@ enum class IntakeResult {
 // Shows the facts of the file at path, opens it, reads its header into the
 // state's directory block and walks its directories into the table. Throws
 // AnalysisError for a path without a usable last-write time, and passes on
-// the errors of the walk; the file is closed on every way out.
-IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, AnalysisTable& table, AnalysisState& state);
+// the errors of the walk; the file is closed on every way out. The date
+// follows the time-zone rules as rules says they are taken.
+IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, AnalysisTable& table, AnalysisState& state,
+                         TimeZoneRules rules);
 
 } // namespace tagskop

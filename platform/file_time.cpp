@@ -2,9 +2,15 @@
 
 namespace tagskop {
 
-std::optional<FatDateTime> ToFatDateTime(std::time_t time)
+void TakeTimeZoneRules()
 {
     ::tzset();
+}
+
+std::optional<FatDateTime> ToFatDateTime(std::time_t time, TimeZoneRules rules)
+{
+    if (rules == TimeZoneRules::TakenAtEachConversion)
+        ::tzset();
     std::tm local {};
     if (::localtime_r(&time, &local) == nullptr)
         return std::nullopt;
@@ -14,11 +20,11 @@ std::optional<FatDateTime> ToFatDateTime(std::time_t time)
     return FatDateTime {year, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec / 2 * 2};
 }
 
-std::optional<FatDateTime> LastWriteTime(const std::optional<struct stat>& status)
+std::optional<FatDateTime> LastWriteTime(const std::optional<struct stat>& status, TimeZoneRules rules)
 {
     if (!status || S_ISDIR(status->st_mode))
         return std::nullopt;
-    return ToFatDateTime(status->st_mtime);
+    return ToFatDateTime(status->st_mtime, rules);
 }
 
 } // namespace tagskop

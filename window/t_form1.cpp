@@ -241,7 +241,8 @@ void TForm1::AnalysePath(const QByteArray& path)
 {
     LabelFacts facts(*Label2, *Label4, *Label8, *Label10, *Label6);
     ModelTable table(*tableModel_);
-    tagskop::AnalyseFile(path.toStdString(), facts, table, state_);
+    // The window lives long: it takes the zone's rules anew for every date.
+    tagskop::AnalyseFile(path.toStdString(), facts, table, state_, tagskop::TimeZoneRules::TakenAtEachConversion);
 }
 
 // A window manager frames the window some time after it shows; the window

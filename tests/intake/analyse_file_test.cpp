@@ -41,7 +41,7 @@ class AnalyseFileTest : public ::testing::Test {
 protected:
     void SetUp() override { ::setenv("TZ", "UTC", 1); }
 
-    IntakeResult Analyse(const std::string& path) { return AnalyseFile(path, facts, table, state); }
+    IntakeResult Analyse(const std::string& path) { return AnalyseFile(path, facts, table, state, TimeZoneRules::TakenAtEachConversion); }
 
     TempDir dir;
     FileFacts facts;

@@ -27,7 +27,7 @@ protected:
 
     static std::string TextOf(std::time_t when)
     {
-        const std::optional<FatDateTime> fat = ToFatDateTime(when);
+        const std::optional<FatDateTime> fat = ToFatDateTime(when, TimeZoneRules::TakenAtEachConversion);
         return fat ? DateTimeText(*fat) : "(none)";
     }
 };
@@ -71,11 +71,26 @@ TEST_F(RegionalSettings, LastWriteTimeOfARealFile)
     testing::TempDir dir;
     const std::string path = dir.Write("a.tif", {});
     testing::SetModificationTime(path, 1103895911);
-    const std::optional<FatDateTime> written = LastWriteTime(QueryPath(path));
+    const std::optional<FatDateTime> written = LastWriteTime(QueryPath(path), TimeZoneRules::TakenAtEachConversion);
     ASSERT_TRUE(written);
     EXPECT_EQ(DateTimeText(*written), "24.12.2004 13:45:10");
-    EXPECT_FALSE(LastWriteTime(QueryPath(dir.Path())));
-    EXPECT_FALSE(LastWriteTime(QueryPath(dir.Path() + "/missing.tif")));
+    for (const TimeZoneRules rules : {TimeZoneRules::TakenAtEachConversion, TimeZoneRules::TakenAtStart}) {
+        EXPECT_FALSE(LastWriteTime(QueryPath(dir.Path()), rules));
+        EXPECT_FALSE(LastWriteTime(QueryPath(dir.Path() + "/missing.tif"), rules));
+    }
+}
+
+TEST_F(RegionalSettings, RulesTakenAtStartIgnoreALaterChangeOfZone)
+{
+    Use("UTC", "de_DE.UTF-8");
+    TakeTimeZoneRules();
+    ::setenv("TZ", "Europe/Berlin", 1);
+    const std::optional<FatDateTime> once = ToFatDateTime(1103895911, TimeZoneRules::TakenAtStart);
+    ASSERT_TRUE(once);
+    EXPECT_EQ(DateTimeText(*once), "24.12.2004 13:45:10");
+    const std::optional<FatDateTime> anew = ToFatDateTime(1103895911, TimeZoneRules::TakenAtEachConversion);
+    ASSERT_TRUE(anew);
+    EXPECT_EQ(DateTimeText(*anew), "24.12.2004 14:45:10");
 }
 
 TEST_F(RegionalSettings, DecimalSeparatorIsReadWhenAsked)
