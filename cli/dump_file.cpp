@@ -1,11 +1,12 @@
 #include "cli/dump_file.h"
 
-#include "intake/analyse_file.h"
 #include "analysis/analysis_error.h"
-#include "intake/error_box_text.h"
+#include "cli/dump_output.h"
+#include "cli/dump_table.h"
 #include "cli/escape_text.h"
+#include "intake/analyse_file.h"
+#include "intake/error_box_text.h"
 #include "intake/file_facts.h"
-#include "analysis/memory_table.h"
 
 #include <ostream>
 
@@ -20,34 +21,28 @@ void AppendLine(std::string& text, std::string_view label, std::string_view valu
     text += '\n';
 }
 
-// The whole block is made first and written at once.
-void Print(std::ostream& out, const FileFacts& facts, const MemoryTable& table)
+void Print(DumpOutput& out, const FileFacts& facts, const DumpTable& table)
 {
     std::string text;
-    text.reserve(256 + table.Rows().size() * 48);
+    text.reserve(512);
     AppendLine(text, "Pfad", facts.folder);
     AppendLine(text, "Datei", facts.name);
     AppendLine(text, "Größe", facts.size);
     AppendLine(text, "Flags", facts.flags);
     AppendLine(text, "Datum", facts.date);
-    for (const MemoryTable::Row& row : table.Rows()) {
-        AppendEscaped(text, row[0]);
-        text += '\t';
-        AppendEscaped(text, row[1]);
-        text += '\t';
-        AppendEscaped(text, row[2]);
-        text += '\n';
-    }
+    out.Write(text);
+    table.WriteRows(out);
+    text.clear();
     AppendLine(text, "Status", table.StatusLine());
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.Write(text);
 }
 
 } // namespace
 
-bool DumpFile(const std::string& path, std::ostream& out, std::ostream& err)
+bool DumpFile(const std::string& path, DumpTable& table, DumpOutput& out, std::ostream& err)
 {
     FileFacts facts;
-    MemoryTable table;
+    table.Reset();
     AnalysisState state;
     try {
         const IntakeResult result = AnalyseFile(path, facts, table, state, TimeZoneRules::TakenAtStart);
@@ -55,7 +50,7 @@ bool DumpFile(const std::string& path, std::ostream& out, std::ostream& err)
         return result == IntakeResult::Walked;
     } catch (const AnalysisError& error) {
         Print(out, facts, table);
-        out.flush();
+        out.Flush();
         err << "tagskop-dump: " << EscapeText(path) << ": " << ErrorBoxText(error.what()) << '\n';
         return false;
     }

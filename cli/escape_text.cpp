@@ -1,6 +1,5 @@
 #include "cli/escape_text.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace tagskop {
@@ -57,43 +56,43 @@ std::string EscapeText(std::string_view text)
 
 void AppendEscaped(std::string& out, std::string_view text)
 {
-    // Most cells are plain printable ASCII and go over whole.
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        return byte >= 0x20 && byte < 0x7F && byte != '\\';
-    });
-    if (plain) {
-        out.append(text);
-        return;
-    }
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
     std::size_t at = 0;
     while (at < text.size()) {
-        const auto byte = static_cast<std::uint8_t>(text[at]);
-        if (byte < 0x80) {
-            switch (byte) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (byte < 0x20 || byte == 0x7F)
-                    AppendHexEscape(out, byte);
-                else
-                    out += static_cast<char>(byte);
+        // Printable ASCII and whole UTF-8 characters other than C1 controls
+        // stand for themselves and go over as one run.
+        std::size_t end = at;
+        while (end < text.size()) {
+            const std::uint8_t lead = byte(end);
+            if (lead < 0x80) {
+                if (lead < 0x20 || lead == 0x7F || lead == '\\')
+                    break;
+                ++end;
+                continue;
             }
-            ++at;
-            continue;
+            const std::size_t length = SequenceLength(text, end);
+            if (length == 0 || (lead == 0xC2 && byte(end + 1) < 0xA0))
+                break;
+            end += length;
         }
-        const std::size_t length = SequenceLength(text, at);
-        if (length == 0) {
-            AppendHexEscape(out, byte);
-            ++at;
-        } else if (length == 2 && byte == 0xC2 && static_cast<std::uint8_t>(text[at + 1]) < 0xA0) {
-            AppendHexEscape(out, static_cast<std::uint8_t>(text[at + 1])); // C1 control U+0080..U+009F
-            at += 2;
-        } else {
-            out.append(text.substr(at, length));
-            at += length;
+        out.append(text.data() + at, end - at);
+        if (end == text.size())
+            return;
+
+        const std::uint8_t special = byte(end);
+        at = end + 1;
+        switch (special) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (special == 0xC2 && SequenceLength(text, end) == 2) {
+                AppendHexEscape(out, byte(end + 1)); // C1 control U+0080..U+009F
+                ++at;
+            } else {
+                AppendHexEscape(out, special);
+            }
         }
     }
 }

@@ -1,11 +1,15 @@
 #include "cli/dump_file.h"
+#include "cli/dump_output.h"
+#include "cli/dump_table.h"
 #include "cli/escape_text.h"
 #include "platform/file_time.h"
 
 #include <clocale>
 #include <cstring>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -43,16 +47,20 @@ int main(int argc, char** argv)
     }
     const bool headed = argc - first > 1;
     bool allWalked = true;
+    tagskop::DumpOutput out(STDOUT_FILENO);
+    tagskop::DumpTable table;
+    std::string heading;
     for (int i = first; i < argc; ++i) {
         if (headed) {
-            if (i > first)
-                std::cout << '\n';
-            std::cout << "==> " << tagskop::EscapeText(argv[i]) << " <==\n";
+            heading.assign(i > first ? "\n==> " : "==> ");
+            tagskop::AppendEscaped(heading, argv[i]);
+            heading.append(" <==\n");
+            out.Write(heading);
         }
-        allWalked = tagskop::DumpFile(argv[i], std::cout, std::cerr) && allWalked;
+        allWalked = tagskop::DumpFile(argv[i], table, out, std::cerr) && allWalked;
     }
-    std::cout.flush();
-    if (!std::cout) {
+    out.Flush();
+    if (out.Failed()) {
         std::cerr << "tagskop-dump: cannot write the output\n";
         return 1;
     }

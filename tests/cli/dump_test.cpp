@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tagskop {
 namespace {
@@ -87,6 +90,76 @@ TEST_F(DumpTest, SeveralFilesAreHeadedAndAnyFailureGivesExitOne)
         "==> " + good + " <==\n" + Block("good.tif");
     EXPECT_EQ(run.out, expected);
     EXPECT_EQ(run.err, "tagskop-dump: " + missing + ": Ungültiges Argument zum Codieren des Datums.\n");
+}
+
+// A directory of 341 texts of 100 characters: more output than one piece.
+std::vector<std::uint8_t> LongTiff()
+{
+    TiffBuilder tiff;
+    const auto text = static_cast<std::uint32_t>(tiff.Size());
+    for (int i = 0; i < 100; ++i)
+        tiff.AppendBytes({static_cast<std::uint8_t>('a' + i % 26)});
+    tiff.AppendBytes({0});
+    tiff.SetFirstOffset(static_cast<std::uint32_t>(tiff.Size()));
+    std::vector<TiffBuilder::Entry> entries(341, tiff.AtOffset(0x0131, 2, 101, text));
+    tiff.AppendDirectory(entries);
+    return tiff.Bytes();
+}
+
+TEST_F(DumpTest, BatchPrintsWhatEachFilePrintsAlone)
+{
+    const std::string good = WriteTiff("good.tif");
+    const std::string large = dir.Write("large.tif", LongTiff());
+    testing::SetModificationTime(large, 1103895911);
+    const std::string locked = WriteTiff("locked.tif");
+    const std::string missing = dir.Path() + "/missing.tif";
+    const std::string pipe = dir.Path() + "/pipe.tif";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    testing::SetModificationTime(pipe, 1103895911);
+    const std::string broken = dir.Write("broken.tif", [] {
+        TiffBuilder tiff;
+        const auto zeros = static_cast<std::uint32_t>(tiff.Size());
+        tiff.Append32(0);
+        tiff.Append32(0);
+        tiff.SetFirstOffset(static_cast<std::uint32_t>(tiff.Size()));
+        tiff.AppendDirectory({tiff.AtOffset(0x011A, 5, 1, zeros)}); // 0 / 0 ends the analysis
+        return tiff.Bytes();
+    }());
+    testing::SetModificationTime(broken, 1103895911);
+    // Another process's lock makes the dump take the shared open.
+    const int lock = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+    const std::vector<std::string> files = {good, large, locked, missing, broken, pipe, large, good};
+    const ProgramRun batch = Dump(files);
+
+    std::string out, err;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const ProgramRun alone = Dump({files[i]});
+        out += (i > 0 ? "\n==> " : "==> ") + files[i] + " <==\n" + alone.out;
+        err += alone.err;
+    }
+    ::close(lock);
+    EXPECT_EQ(batch.exitCode, 1);
+    EXPECT_EQ(batch.out, out);
+    EXPECT_EQ(batch.err, err);
+    EXPECT_GT(batch.out.size(), 65536u) << "more than one piece of output";
+    EXPECT_NE(err.find("broken.tif: Ungültige Gleitkommaoperation.\n"), std::string::npos) << err;
+}
+
+TEST_F(DumpTest, FullOrClosedOutputIsAnError)
+{
+    const std::string good = WriteTiff("good.tif");
+    const std::string large = dir.Write("large.tif", LongTiff());
+    for (const char* redirection : {">/dev/full", ">&-"}) {
+        SCOPED_TRACE(redirection);
+        const ProgramRun run = testing::RunProgram(
+            "/bin/sh", {"-c", std::string("exec \"$0\" \"$@\" ") + redirection, TAGSKOP_DUMP, good, large, good},
+            {"LC_ALL=C", "TZ=UTC"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "tagskop-dump: cannot write the output\n");
+    }
 }
 
 TEST_F(DumpTest, ControlCharactersInNamesStayOnOneLine)

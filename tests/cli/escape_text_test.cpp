@@ -36,5 +36,44 @@ INSTANTIATE_TEST_SUITE_P(Texts, EscapeTextTest,
         EscapeCase {"FourByteKept", "\xF0\x9F\x93\xB7", "\xF0\x9F\x93\xB7"}),
     testing::CaseName());
 
+struct SpecialCase {
+    const char* name;
+    std::string bytes;
+    std::string escaped;
+};
+
+// A special byte, or a character kept as it is, at every character boundary
+// of a word: the runs of plain bytes before and after it go over unchanged.
+TEST(EscapeText, SpecialBytesAtEveryPositionOfAWord)
+{
+    const SpecialCase specials[] = {
+        {"backslash", "\\", "\\\\"},
+        {"TAB", "\t", "\\t"},
+        {"LF", "\n", "\\n"},
+        {"CR", "\r", "\\r"},
+        {"NUL", std::string(1, '\0'), "\\x00"},
+        {"C0 control", "\x1B", "\\x1B"},
+        {"DEL", "\x7F", "\\x7F"},
+        {"C1 control", "\xC2\x85", "\\x85"},
+        {"stray continuation byte", "\x80", "\\x80"},
+        {"byte never in UTF-8", "\xFE", "\\xFE"},
+        {"cut sequence", "\xE2\x82", "\\xE2\\x82"},
+        {"kept two-byte character", "\xC3\xB6", "\xC3\xB6"},
+        {"kept three-byte character", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"kept space", " ", " "},
+    };
+    for (const std::string word : {"Sektion", "Gr\xC3\xB6\xC3\x9F" "e"}) {
+        for (const SpecialCase& special : specials) {
+            for (std::size_t at = 0; at <= word.size(); ++at) {
+                if (at < word.size() && (static_cast<unsigned char>(word[at]) & 0xC0) == 0x80)
+                    continue; // inside a character of the word
+                SCOPED_TRACE(std::string(special.name) + " at " + std::to_string(at) + " of " + word);
+                const std::string text = word.substr(0, at) + special.bytes + word.substr(at);
+                EXPECT_EQ(EscapeText(text), word.substr(0, at) + special.escaped + word.substr(at));
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace tagskop

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tagskop {
+
+// The dump's output on a file descriptor, gathered and written in pieces of
+// at least 64 KiB. A write that fails (a full disk, a closed descriptor)
+// marks the output failed, and everything after it is dropped, as a stream
+// in its fail state would; a closed pipe raises SIGPIPE as with any write.
+class DumpOutput {
+public:
+    static constexpr std::size_t kPieceSize = 64 * 1024;
+
+    explicit DumpOutput(int descriptor);
+    DumpOutput(const DumpOutput&) = delete;
+    DumpOutput& operator=(const DumpOutput&) = delete;
+
+    // Takes the text; a text that fills a piece goes out without a copy.
+    void Write(std::string_view text);
+    // Writes what is gathered.
+    void Flush();
+    // Whether any write failed.
+    bool Failed() const { return failed_; }
+
+private:
+    void WriteOut(std::string_view first, std::string_view second);
+
+    int descriptor_;
+    std::string gathered_;
+    bool failed_ = false;
+};
+
+} // namespace tagskop
