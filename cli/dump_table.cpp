@@ -3,6 +3,7 @@
 #include "cli/dump_output.h"
 #include "cli/escape_text.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tagskop {
@@ -22,7 +23,7 @@ void DumpTable::Reset()
     rowCount_ = 2;
     statusLine_.clear();
     inOrder_ = true;
-    lines_.clear();
+    used_ = 0;
     nextRow_ = 0;
     nextColumn_ = 0;
     rowStart_ = 0;
@@ -43,8 +44,8 @@ void DumpTable::SetRowCount(std::int32_t rows)
     // Cut back to the end of the last row kept.
     std::size_t end = 0;
     for (std::int32_t kept = 0; kept < rows; ++kept)
-        end = lines_.find('\n', end) + 1;
-    lines_.resize(end);
+        end = Lines().find('\n', end) + 1;
+    used_ = end;
     nextRow_ = rows;
     nextColumn_ = 0;
     rowStart_ = end;
@@ -55,17 +56,24 @@ void DumpTable::SetCell(int column, std::int32_t row, std::string_view text)
     if (column < 0 || column > 2 || row < 0 || row >= rowCount_)
         throw std::logic_error("cell outside the analysis table");
     if (inOrder_ && row == nextRow_ && column == nextColumn_) {
+        // Room for the TAB before, the escaped cell and the LF after.
+        const std::size_t room = used_ + 2 + kMaxEscapedPerByte * text.size();
+        if (room > lines_.size())
+            lines_.resize(std::max(room, 2 * lines_.size()));
+        char* end = lines_.data() + used_;
         if (column > 0)
-            lines_ += '\t';
-        AppendEscaped(lines_, text);
+            *end++ = '\t';
+        end = EscapeInto(end, text);
+        if (column == 2)
+            *end++ = '\n';
+        used_ = static_cast<std::size_t>(end - lines_.data());
         if (column < 2) {
             ++nextColumn_;
             return;
         }
-        lines_ += '\n';
         ++nextRow_;
         nextColumn_ = 0;
-        rowStart_ = lines_.size();
+        rowStart_ = used_;
         return;
     }
     TurnIntoCells();
@@ -87,15 +95,15 @@ void DumpTable::TurnIntoCells()
         return;
     inOrder_ = false;
     cells_.assign(static_cast<std::size_t>(rowCount_), Cells {});
+    const std::string_view lines = Lines();
     std::size_t at = 0;
     std::size_t row = 0, column = 0;
-    while (at < lines_.size()) {
-        const std::size_t end = lines_.find_first_of("\t\n", at);
-        const std::size_t stop = end == std::string::npos ? lines_.size() : end;
-        cells_[row][column].assign(lines_, at, stop - at);
-        if (stop == lines_.size())
+    while (at < lines.size()) {
+        const std::size_t stop = std::min(lines.find_first_of("\t\n", at), lines.size());
+        cells_[row][column].assign(lines.substr(at, stop - at));
+        if (stop == lines.size())
             break;
-        if (lines_[stop] == '\t') {
+        if (lines[stop] == '\t') {
             ++column;
         } else {
             ++row;
@@ -103,7 +111,7 @@ void DumpTable::TurnIntoCells()
         }
         at = stop + 1;
     }
-    lines_.clear();
+    used_ = 0;
 }
 
 void DumpTable::WriteRows(DumpOutput& out) const
@@ -119,7 +127,7 @@ void DumpTable::WriteRows(DumpOutput& out) const
         }
         return;
     }
-    out.Write(lines_);
+    out.Write(Lines());
     std::int32_t row = nextRow_;
     if (row < rowCount_ && nextColumn_ > 0) {
         out.Write(kEmptyRow.substr(nextColumn_ - 1));

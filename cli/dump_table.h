@@ -37,15 +37,18 @@ private:
     using Cells = std::array<std::string, 3>;
 
     void TurnIntoCells();
+    std::string_view Lines() const { return {lines_.data(), used_}; }
 
     std::int32_t rowCount_ = 2;
     std::string statusLine_;
 
     // While in order: the lines of the rows before nextRow_, then the first
-    // nextColumn_ cells of nextRow_, which begins at rowStart_. Later rows
+    // nextColumn_ cells of nextRow_, which begins at rowStart_; the first
+    // used_ bytes of lines_, whose size is room to write into. Later rows
     // are empty.
     bool inOrder_ = true;
     std::string lines_;
+    std::size_t used_ = 0;
     std::int32_t nextRow_ = 0;
     int nextColumn_ = 0;
     std::size_t rowStart_ = 0;

@@ -1,16 +1,93 @@
 #include "cli/escape_text.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace tagskop {
 namespace {
 
-void AppendHexEscape(std::string& out, unsigned value)
+// Bytes below 0x80 that stand for themselves: printable ASCII but the
+// backslash.
+constexpr auto kPlainAscii = [] {
+    std::array<bool, 128> plain {};
+    for (unsigned byte = 0x20; byte < 0x7F; ++byte)
+        plain[byte] = byte != '\\';
+    return plain;
+}();
+
+template <typename Word>
+Word Load(const char* bytes)
+{
+    Word word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+template <typename Word>
+void Store(char* out, Word word)
+{
+    std::memcpy(out, &word, sizeof word);
+}
+
+// Whether all eight bytes of word are plain ASCII, tested at once: none has
+// its top bit set, none lies below 0x20, none is DEL and none a backslash.
+bool PlainAsciiWord(std::uint64_t word)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kTops = 0x8080808080808080u;
+    const std::uint64_t backslashes = word ^ (kOnes * '\\');
+    const std::uint64_t odd = word | ((word - kOnes * 0x20) & ~word) | (word + kOnes) | ((backslashes - kOnes) & ~backslashes);
+    return (odd & kTops) == 0;
+}
+
+// Whether the whole text is plain ASCII, read in words: a long text's last
+// word overlaps the one before, a short text is read as two overlapping
+// halves, filled up with plain letters.
+bool PlainAsciiText(const char* in, std::size_t n)
+{
+    constexpr std::uint64_t kLetters = 0x6161616161616161u;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (!PlainAsciiWord(Load<std::uint64_t>(in + i)))
+                return false;
+        }
+        return PlainAsciiWord(Load<std::uint64_t>(in + n - 8));
+    }
+    if (n >= 4)
+        return PlainAsciiWord(Load<std::uint32_t>(in) | std::uint64_t {Load<std::uint32_t>(in + n - 4)} << 32);
+    if (n >= 2)
+        return PlainAsciiWord(Load<std::uint16_t>(in) | std::uint64_t {Load<std::uint16_t>(in + n - 2)} << 16
+                              | (kLetters << 32));
+    return n == 0 || PlainAsciiWord(static_cast<std::uint8_t>(in[0]) | (kLetters << 8));
+}
+
+// Copies n bytes; short texts as two overlapping stores, like the test above.
+void CopyText(char* out, const char* in, std::size_t n)
+{
+    if (n >= 8) {
+        std::memcpy(out, in, n);
+    } else if (n >= 4) {
+        const auto first = Load<std::uint32_t>(in), last = Load<std::uint32_t>(in + n - 4);
+        Store(out, first);
+        Store(out + n - 4, last);
+    } else if (n >= 2) {
+        const auto first = Load<std::uint16_t>(in), last = Load<std::uint16_t>(in + n - 2);
+        Store(out, first);
+        Store(out + n - 2, last);
+    } else if (n == 1) {
+        out[0] = in[0];
+    }
+}
+
+char* HexEscape(char* out, unsigned value)
 {
     constexpr char kDigits[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += kDigits[value >> 4 & 0xF];
-    out += kDigits[value & 0xF];
+    out[0] = '\\';
+    out[1] = 'x';
+    out[2] = kDigits[value >> 4 & 0xF];
+    out[3] = kDigits[value & 0xF];
+    return out + 4;
 }
 
 // Length of the well-formed UTF-8 sequence at text[at], 0 when there is none.
@@ -56,6 +133,19 @@ std::string EscapeText(std::string_view text)
 
 void AppendEscaped(std::string& out, std::string_view text)
 {
+    const std::size_t old = out.size();
+    out.resize(old + kMaxEscapedPerByte * text.size());
+    char* const end = EscapeInto(out.data() + old, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char* EscapeInto(char* out, std::string_view text)
+{
+    // Most cells are plain ASCII and go over whole.
+    if (PlainAsciiText(text.data(), text.size())) {
+        CopyText(out, text.data(), text.size());
+        return out + text.size();
+    }
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
     std::size_t at = 0;
     while (at < text.size()) {
@@ -65,7 +155,7 @@ void AppendEscaped(std::string& out, std::string_view text)
         while (end < text.size()) {
             const std::uint8_t lead = byte(end);
             if (lead < 0x80) {
-                if (lead < 0x20 || lead == 0x7F || lead == '\\')
+                if (!kPlainAscii[lead])
                     break;
                 ++end;
                 continue;
@@ -75,26 +165,26 @@ void AppendEscaped(std::string& out, std::string_view text)
                 break;
             end += length;
         }
-        out.append(text.data() + at, end - at);
+        std::memcpy(out, text.data() + at, end - at);
+        out += end - at;
         if (end == text.size())
-            return;
+            break;
 
         const std::uint8_t special = byte(end);
         at = end + 1;
-        switch (special) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (special == 0xC2 && SequenceLength(text, end) == 2) {
-                AppendHexEscape(out, byte(end + 1)); // C1 control U+0080..U+009F
-                ++at;
-            } else {
-                AppendHexEscape(out, special);
-            }
+        const char named = special == '\\' ? '\\' : special == '\t' ? 't' : special == '\n' ? 'n' : special == '\r' ? 'r' : 0;
+        if (named != 0) {
+            out[0] = '\\';
+            out[1] = named;
+            out += 2;
+        } else if (special == 0xC2 && SequenceLength(text, end) == 2) {
+            out = HexEscape(out, byte(end + 1)); // C1 control U+0080..U+009F
+            ++at;
+        } else {
+            out = HexEscape(out, special);
         }
     }
+    return out;
 }
 
 } // namespace tagskop

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,12 @@ namespace tagskop {
 // UTF-8 as \xHH.
 std::string EscapeText(std::string_view text);
 void AppendEscaped(std::string& out, std::string_view text);
+
+// The most bytes one byte of text can become (\xHH).
+inline constexpr std::size_t kMaxEscapedPerByte = 4;
+
+// Writes the escaped text at out, which has room for kMaxEscapedPerByte
+// bytes per byte of text, and returns the end of what it wrote.
+char* EscapeInto(char* out, std::string_view text);
 
 } // namespace tagskop
