@@ -53,7 +53,7 @@ std::int32_t DirectoryWalk::AddLabelledRow(std::uint16_t tag, std::string_view l
 {
     table_.SetRowCount(table_.RowCount() + 1);
     const std::int32_t row = ++state_.rowCursor;
-    table_.SetCell(0, row, HexText(tag, 4));
+    table_.SetCell(0, row, HexChars(tag, 4).View());
     table_.SetCell(1, row, label);
     return row;
 }

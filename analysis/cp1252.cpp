@@ -14,17 +14,18 @@ constexpr std::array<char32_t, 32> kHighControls = {
 
 } // namespace
 
-void AppendCp1252High(std::string& utf8, std::uint8_t byte)
+char* PutCp1252High(char* out, std::uint8_t byte)
 {
     const char32_t code = byte <= 0x9F ? kHighControls[byte - 0x80] : char32_t {byte};
     if (code < 0x800) {
-        utf8 += static_cast<char>(0xC0 | code >> 6);
-        utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        utf8 += static_cast<char>(0xE0 | code >> 12);
-        utf8 += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        out[0] = static_cast<char>(0xC0 | code >> 6);
+        out[1] = static_cast<char>(0x80 | (code & 0x3F));
+        return out + 2;
     }
+    out[0] = static_cast<char>(0xE0 | code >> 12);
+    out[1] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (code & 0x3F));
+    return out + 3;
 }
 
 } // namespace tagskop

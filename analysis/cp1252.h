@@ -1,21 +1,34 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace tagskop {
 
-// Appends the Windows-1252 character of a byte from 0x80 up to a UTF-8 text.
-void AppendCp1252High(std::string& utf8, std::uint8_t byte);
+// The most bytes that one Windows-1252 character takes in UTF-8.
+inline constexpr std::size_t kMaxCp1252Utf8 = 3;
 
-// Appends the Windows-1252 character of byte to a UTF-8 text. The five bytes
-// that code page leaves undefined map to the C1 code points of the same value.
+// Writes the Windows-1252 character of a byte from 0x80 up as UTF-8 at out
+// and returns the end of what it wrote.
+char* PutCp1252High(char* out, std::uint8_t byte);
+
+// Writes the Windows-1252 character of byte as UTF-8 at out, which has room
+// for kMaxCp1252Utf8 bytes, and returns the end. The five bytes that code
+// page leaves undefined map to the C1 code points of the same value.
+inline char* PutCp1252(char* out, std::uint8_t byte)
+{
+    if (byte >= 0x80)
+        return PutCp1252High(out, byte);
+    *out = static_cast<char>(byte);
+    return out + 1;
+}
+
+// Appends the Windows-1252 character of byte to a UTF-8 text.
 inline void AppendCp1252(std::string& utf8, std::uint8_t byte)
 {
-    if (byte < 0x80)
-        utf8 += static_cast<char>(byte);
-    else
-        AppendCp1252High(utf8, byte);
+    char character[kMaxCp1252Utf8];
+    utf8.append(character, PutCp1252(character, byte));
 }
 
 } // namespace tagskop

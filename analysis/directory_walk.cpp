@@ -46,7 +46,7 @@ bool DirectoryWalk::Run()
     table_.SetCell(0, 1, byteOrder_ == ByteOrder::Big ? "Hdr M" : "Hdr I");
     std::uint64_t offset = FirstDirectoryOffset(state_.dirBlock);
     table_.SetCell(1, 1, "Adr IFD1");
-    table_.SetCell(2, 1, HexText(static_cast<std::uint32_t>(offset), 8));
+    table_.SetCell(2, 1, HexChars(static_cast<std::uint32_t>(offset), 8).View());
 
     const TDirBlock& block = state_.dirBlock;
     do {
@@ -54,14 +54,15 @@ bool DirectoryWalk::Run()
         ++directoryCount_;
         const std::size_t held = block.EntriesHeld();
         table_.SetRowCount(table_.RowCount() + static_cast<std::int32_t>(held) + 2);
-        WriteRow("IFD", "Anz.Tags", DecimalText(block.EntryCount()));
+        WriteRow("IFD", "Anz.Tags", DecimalChars(block.EntryCount()).View());
         for (std::size_t i = 1; i <= held; ++i) {
             const TTiffEntry entry = block.Entry(i);
-            WriteRow(HexText(entry.tag, 4), "Typ/Anz", DecimalText(entry.type) + "/" + DecimalText(entry.count));
+            WriteRow(HexChars(entry.tag, 4).View(), "Typ/Anz",
+                     DecimalChars(entry.type).Character('/').Decimal(entry.count).View());
             AddTagRow(i);
         }
         offset = block.NextOffset();
-        WriteRow("IFD", "Adr IFDx", HexText(static_cast<std::uint32_t>(offset), 8));
+        WriteRow("IFD", "Adr IFDx", HexChars(static_cast<std::uint32_t>(offset), 8).View());
     } while (offset != 0 && directoryCount_ < kMaxDirectories && static_cast<std::int64_t>(offset) < state_.fileSize);
 
     table_.SetStatusLine(StatusLineText(directoryCount_, static_cast<std::int32_t>(dataBlockCount_)));

@@ -86,25 +86,29 @@ ValueBytes EntryValueBytes(ByteSource& file, const TTiffEntry& entry, ByteOrder 
     return ValuesInField(entry) ? FieldInFileOrder(entry, order) : ReadValueArea(file, entry, order);
 }
 
+// The text is made in a buffer that holds the longest one, then copied once.
 std::string AsciiText(const ValueBytes& values)
 {
-    std::string text;
+    std::array<char, kValueBufferSize * kMaxCp1252Utf8> utf8;
+    char* end = utf8.data();
     for (std::size_t i = 0; i < values.delivered && values.bytes[i] != 0; ++i)
-        AppendCp1252(text, values.bytes[i]);
-    return text;
+        end = PutCp1252(end, values.bytes[i]);
+    return std::string(utf8.data(), end);
 }
 
-std::string NumberText(const ValueBytes& values, std::uint16_t type, std::size_t at, ByteOrder order,
-                       std::string_view decimalSeparator)
+void AppendNumberText(std::string& text, const ValueBytes& values, std::uint16_t type, std::size_t at, ByteOrder order,
+                      std::string_view decimalSeparator)
 {
     switch (type) {
     case kShort:
-        return DecimalText(Load16(values.bytes, at, order));
+        text += DecimalChars(Load16(values.bytes, at, order)).View();
+        return;
     case kLong:
-        return DecimalText(Load32(values.bytes, at, order));
+        text += DecimalChars(Load32(values.bytes, at, order)).View();
+        return;
     default:
-        return QuotientText(Load32(values.bytes, at, order), Load32(values.bytes, at + 4, order),
-                            decimalSeparator);
+        text += QuotientText(Load32(values.bytes, at, order), Load32(values.bytes, at + 4, order),
+                             decimalSeparator);
     }
 }
 
@@ -116,18 +120,19 @@ std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxS
     if (entry.count == 1) {
         switch (entry.type) {
         case kByte:
-            return DecimalText(entry.value[0]);
+            return std::string(DecimalChars(entry.value[0]).View());
         case kShort:
-            return DecimalText(entry.ValueShort());
+            return std::string(DecimalChars(entry.ValueShort()).View());
         case kLong:
-            return DecimalText(entry.ValueLong());
+            return std::string(DecimalChars(entry.ValueLong()).View());
         default:
             break;
         }
     }
     if (entry.type == kShort && entry.count == 2 && maxShown == 2) {
         const ValueBytes pair = FieldInFileOrder(entry, byteOrder_);
-        return DecimalText(Load16(pair.bytes, 0, byteOrder_)) + joint + DecimalText(Load16(pair.bytes, 2, byteOrder_));
+        return std::string(
+            DecimalChars(Load16(pair.bytes, 0, byteOrder_)).Character(joint).Decimal(Load16(pair.bytes, 2, byteOrder_)).View());
     }
 
     const std::size_t size = AreaValueSize(entry.type);
@@ -141,13 +146,13 @@ std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxS
     // buffer; a value cut off by the end of the file reads its missing bytes
     // as zeros.
     std::string text;
-    const std::string spacedJoint = std::string(" ") + joint + " ";
+    const char spacedJoint[] = {' ', joint, ' '};
     for (std::size_t i = 0; static_cast<std::int64_t>(i) < maxShown && i * size < values.delivered
          && (i + 1) * size <= kValueBufferSize;
          ++i) {
         if (i > 0)
-            text += spacedJoint;
-        text += NumberText(values, entry.type, i * size, byteOrder_, decimalSeparator_);
+            text.append(spacedJoint, sizeof spacedJoint);
+        AppendNumberText(text, values, entry.type, i * size, byteOrder_, decimalSeparator_);
     }
     return text;
 }

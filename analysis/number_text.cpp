@@ -1,29 +1,59 @@
 #include "analysis/number_text.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 
 namespace tagskop {
 
-std::string HexText(std::uint32_t value, int width)
+NumberChars& NumberChars::Decimal(std::int64_t value)
+{
+    // 20 characters hold every 64-bit decimal; the buffer holds two and a joint.
+    const auto written = std::to_chars(chars_.data() + size_, chars_.data() + chars_.size(), value);
+    if (written.ec == std::errc {})
+        size_ = static_cast<std::size_t>(written.ptr - chars_.data());
+    return *this;
+}
+
+NumberChars& NumberChars::Character(char c)
+{
+    if (size_ < chars_.size())
+        chars_[size_++] = c;
+    return *this;
+}
+
+NumberChars& NumberChars::Hex(std::uint32_t value, int width)
 {
     constexpr char kDigits[] = "0123456789ABCDEF";
     int length = 1;
     while (length < 8 && (value >> (4 * length)) != 0)
         ++length;
     length = std::max(length, std::min(width, 8));
-    std::string text(static_cast<std::size_t>(length), '0');
-    for (int i = length - 1; i >= 0 && value != 0; --i, value >>= 4)
-        text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
-    return text;
+    if (chars_.size() - size_ < static_cast<std::size_t>(length))
+        return *this;
+    for (int i = length - 1; i >= 0; --i, value >>= 4)
+        chars_[size_ + static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+    size_ += static_cast<std::size_t>(length);
+    return *this;
+}
+
+NumberChars HexChars(std::uint32_t value, int width)
+{
+    return NumberChars().Hex(value, width);
+}
+
+NumberChars DecimalChars(std::int64_t value)
+{
+    return NumberChars().Decimal(value);
+}
+
+std::string HexText(std::uint32_t value, int width)
+{
+    return std::string(HexChars(value, width).View());
 }
 
 std::string DecimalText(std::int64_t value)
 {
-    std::array<char, 24> digits{};
-    const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    return std::string(digits.data(), end);
+    return std::string(DecimalChars(value).View());
 }
 
 } // namespace tagskop

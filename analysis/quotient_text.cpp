@@ -89,6 +89,10 @@ std::string QuotientText(std::uint32_t numerator, std::uint32_t denominator, std
 {
     if (denominator == 0)
         throw AnalysisError(numerator != 0 ? kDivisionByZeroText : kInvalidOperationText);
+    // A whole quotient has at most 10 digits and is exact in a double, so its
+    // general form is its decimal.
+    if (numerator % denominator == 0)
+        return DecimalText(numerator / denominator);
     return GeneralFloatText(static_cast<double>(numerator) / static_cast<double>(denominator), decimalSeparator);
 }
 

@@ -129,7 +129,7 @@ constexpr CatalogueEntry Blocks(std::uint16_t tag)
     return {tag, {}, DecoderKind::BlockCount, {}, 0};
 }
 
-// In ascending tag order, for the binary search.
+// In ascending tag order.
 constexpr std::array<CatalogueEntry, 43> kCatalogue = {{
     Listed(254, "SubFile new", kNewSubfileTypes),
     Listed(255, "SubFile old", kSubfileTypes),
@@ -179,13 +179,41 @@ constexpr std::array<CatalogueEntry, 43> kCatalogue = {{
 static_assert(std::is_sorted(kCatalogue.begin(), kCatalogue.end(),
                              [](const CatalogueEntry& a, const CatalogueEntry& b) { return a.tag < b.tag; }));
 
+// The tags from 254 to 339 are found by index: their place in the catalogue,
+// counted from 1, 0 for a tag not in it. The few tags above are looked for
+// one by one.
+constexpr std::uint16_t kFirstIndexedTag = 254;
+constexpr std::uint16_t kLastIndexedTag = 339;
+
+constexpr auto kPlaceOfTag = [] {
+    std::array<std::uint8_t, kLastIndexedTag - kFirstIndexedTag + 1> places {};
+    for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
+        if (kCatalogue[i].tag <= kLastIndexedTag)
+            places[kCatalogue[i].tag - kFirstIndexedTag] = static_cast<std::uint8_t>(i + 1);
+    }
+    return places;
+}();
+
+constexpr std::size_t kFirstHighPlace =
+    static_cast<std::size_t>(std::find_if(kCatalogue.begin(), kCatalogue.end(),
+                                          [](const CatalogueEntry& entry) { return entry.tag > kLastIndexedTag; })
+                             - kCatalogue.begin());
+
+static_assert(kCatalogue.front().tag >= kFirstIndexedTag && kCatalogue.size() - kFirstHighPlace <= 4);
+
 } // namespace
 
 const CatalogueEntry* FindCatalogueEntry(std::uint16_t tag)
 {
-    const auto found = std::lower_bound(kCatalogue.begin(), kCatalogue.end(), tag,
-                                        [](const CatalogueEntry& entry, std::uint16_t key) { return entry.tag < key; });
-    return found != kCatalogue.end() && found->tag == tag ? &*found : nullptr;
+    if (tag >= kFirstIndexedTag && tag <= kLastIndexedTag) {
+        const std::size_t place = kPlaceOfTag[tag - kFirstIndexedTag];
+        return place == 0 ? nullptr : &kCatalogue[place - 1];
+    }
+    for (std::size_t i = kFirstHighPlace; i < kCatalogue.size(); ++i) {
+        if (kCatalogue[i].tag == tag)
+            return &kCatalogue[i];
+    }
+    return nullptr;
 }
 
 std::optional<std::string_view> EnumerationTextOf(const CatalogueEntry& entry, std::int32_t value)

@@ -24,6 +24,10 @@ TEST_P(Quotient, HasTheGeneralForm)
 {
     const FloatCase& c = GetParam();
     EXPECT_EQ(QuotientText(c.numerator, c.denominator, c.separator), c.text);
+    // Whole quotients are written as decimals directly; the general form of
+    // the double gives the same text.
+    EXPECT_EQ(GeneralFloatText(static_cast<double>(c.numerator) / static_cast<double>(c.denominator), c.separator),
+              c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Quotient, ::testing::Values(
@@ -42,6 +46,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, Quotient, ::testing::Values(
     FloatCase {"12345By1000000000Comma", 12345, 1000000000, ",", "1,2345E-5"},
     FloatCase {"1By4294967295", 1, 4294967295u, ".", "2.3283064370808E-10"},
     FloatCase {"3000000000By1", 3000000000u, 1, ".", "3000000000"},
+    FloatCase {"4294967295By1", 4294967295u, 1, ".", "4294967295"},
+    FloatCase {"4294967295By4294967295Comma", 4294967295u, 4294967295u, ",", "1"},
+    FloatCase {"4000000000By4000Comma", 4000000000u, 4000, ",", "1000000"},
+    FloatCase {"0By4294967295Comma", 0, 4294967295u, ",", "0"},
+    FloatCase {"4294967294By4294967295", 4294967294u, 4294967295u, ".", "0.999999999767169"},
+    FloatCase {"4294967295By2Comma", 4294967295u, 2, ",", "2147483647,5"},
     FloatCase {"4294967295By3", 4294967295u, 3, ".", "1431655765"},
     FloatCase {"4294967295By7", 4294967295u, 7, ".", "613566756.428571"},
     FloatCase {"2860929By524288", 2860929, 524288, ".", "5.45678901672363"}),

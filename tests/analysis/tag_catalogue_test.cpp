@@ -1,3 +1,4 @@
+#include "analysis/tag_catalogue.h"
 #include "tests/analysis/walked_file.h"
 #include "tests/support/byte_orders.h"
 #include "tests/support/case_name.h"
@@ -98,6 +99,24 @@ TEST(TagCatalogue, EveryTagGetsItsRowDirectlyBelowItsEntry)
     EXPECT_EQ(file.Table().Rows(), expected);
     EXPECT_EQ(file.Table().StatusLine(), "1 Directories (2 Daten-Blöcke)");
     EXPECT_EQ(file.Table().RowCount(), file.State().rowCursor + 1);
+}
+
+// Every tag number: the lookup finds exactly the catalogued tags, each as
+// itself, also next to the edges of the range it finds by index.
+TEST(TagCatalogue, LookupFindsExactlyTheCataloguedTags)
+{
+    std::vector<std::uint16_t> found;
+    for (std::uint32_t tag = 0; tag <= 0xFFFF; ++tag) {
+        const CatalogueEntry* entry = FindCatalogueEntry(static_cast<std::uint16_t>(tag));
+        if (entry == nullptr)
+            continue;
+        EXPECT_EQ(entry->tag, tag);
+        found.push_back(static_cast<std::uint16_t>(tag));
+    }
+    const std::vector<std::uint16_t> catalogued = {
+        254, 255, 256, 257, 258, 259, 262, 263, 264, 265, 266, 269, 270, 271, 272, 273, 274, 277, 278, 280, 281, 282,
+        283, 284, 285, 286, 287, 292, 293, 296, 297, 305, 306, 315, 317, 320, 322, 323, 324, 339, 33302, 33303, 33432};
+    EXPECT_EQ(found, catalogued);
 }
 
 struct RowCase {
