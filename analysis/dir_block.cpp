@@ -3,6 +3,7 @@
 #include "analysis/byte_order.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace tagskop {
@@ -48,11 +49,16 @@ std::size_t TDirBlock::EntriesHeld() const
 
 TTiffEntry TDirBlock::Entry(std::size_t i) const
 {
+    // One bounds check for the whole entry; the walk asks for every entry
+    // more than once.
     const std::size_t at = EntryPosition(i);
+    if (i < 1 || at > bytes.size() - kEntrySize)
+        throw std::out_of_range("entry outside the directory block");
+    const auto byte = [&](std::size_t k) { return std::uint32_t {bytes[at + k]}; };
     TTiffEntry entry;
-    entry.tag = Load16(bytes, at, ByteOrder::Little);
-    entry.type = Load16(bytes, at + 2, ByteOrder::Little);
-    entry.count = static_cast<std::int32_t>(Load32(bytes, at + 4, ByteOrder::Little));
+    entry.tag = static_cast<std::uint16_t>(byte(0) | byte(1) << 8);
+    entry.type = static_cast<std::uint16_t>(byte(2) | byte(3) << 8);
+    entry.count = static_cast<std::int32_t>(byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24);
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + 8), 4, entry.value.begin());
     return entry;
 }

@@ -1,6 +1,7 @@
 #include "analysis/number_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 
 namespace tagskop {
@@ -24,10 +25,8 @@ NumberChars& NumberChars::Character(char c)
 NumberChars& NumberChars::Hex(std::uint32_t value, int width)
 {
     constexpr char kDigits[] = "0123456789ABCDEF";
-    int length = 1;
-    while (length < 8 && (value >> (4 * length)) != 0)
-        ++length;
-    length = std::max(length, std::min(width, 8));
+    const int digits = (std::bit_width(value | 1u) + 3) / 4;
+    const int length = std::max(digits, std::min(width, 8));
     if (chars_.size() - size_ < static_cast<std::size_t>(length))
         return *this;
     for (int i = length - 1; i >= 0; --i, value >>= 4)
