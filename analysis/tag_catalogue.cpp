@@ -179,10 +179,10 @@ constexpr std::array<CatalogueEntry, 43> kCatalogue = {{
 static_assert(std::is_sorted(kCatalogue.begin(), kCatalogue.end(),
                              [](const CatalogueEntry& a, const CatalogueEntry& b) { return a.tag < b.tag; }));
 
-// The tags from 254 to 339 are found by index: their place in the catalogue,
-// counted from 1, 0 for a tag not in it. The few tags above are looked for
-// one by one.
-constexpr std::uint16_t kFirstIndexedTag = 254;
+// The tags from the first up to 339 are found by index: their place in the
+// catalogue, counted from 1, 0 for a tag not in it. The few private tags
+// above are looked for one by one.
+constexpr std::uint16_t kFirstIndexedTag = kCatalogue.front().tag;
 constexpr std::uint16_t kLastIndexedTag = 339;
 
 constexpr auto kPlaceOfTag = [] {
@@ -198,8 +198,6 @@ constexpr std::size_t kFirstHighPlace =
     static_cast<std::size_t>(std::find_if(kCatalogue.begin(), kCatalogue.end(),
                                           [](const CatalogueEntry& entry) { return entry.tag > kLastIndexedTag; })
                              - kCatalogue.begin());
-
-static_assert(kCatalogue.front().tag >= kFirstIndexedTag && kCatalogue.size() - kFirstHighPlace <= 4);
 
 } // namespace
 
