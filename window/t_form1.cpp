@@ -232,6 +232,14 @@ void TForm1::WMDropFiles(const QList<QUrl>& urls)
     });
 }
 
+void TForm1::AnalyseNamedFiles(const QList<QByteArray>& paths)
+{
+    RunCommand(this, [&] {
+        for (const QByteArray& path : paths)
+            AnalysePath(path);
+    });
+}
+
 void TForm1::AnalyseFile(const QString& path)
 {
     AnalysePath(QFile::encodeName(path));
@@ -239,6 +247,9 @@ void TForm1::AnalyseFile(const QString& path)
 
 void TForm1::AnalysePath(const QByteArray& path)
 {
+    // A selection belongs to the table it was made in: kept, Ctrl+C would copy
+    // cells of the new file that were never selected.
+    StringGrid1->selectionModel()->clear();
     LabelFacts facts(*Label2, *Label4, *Label8, *Label10, *Label6);
     ModelTable table(*tableModel_);
     // The window lives long: it takes the zone's rules anew for every date.

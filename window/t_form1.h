@@ -58,6 +58,10 @@ public:
     // The files of one drop, in its order: each local file whose extension
     // passes the test is analysed; an error ends the drop.
     void WMDropFiles(const QList<QUrl>& urls);
+    // The files named when the program was started, as full paths in the
+    // system's bytes: each is analysed, whatever its extension, as if chosen in
+    // the open dialog; an error ends the list.
+    void AnalyseNamedFiles(const QList<QByteArray>& paths);
     // Shows the facts of the file at path and analyses it into the grid and the
     // status line. Throws the error that ends the command.
     void AnalyseFile(const QString& path);

@@ -2,12 +2,15 @@
 
 namespace tagskop::testing {
 
-TiffBuilder::TiffBuilder(ByteOrder order) : order_(order)
+// The header is written in place: g++ 12 at -O3 warns falsely about
+// inserting into the still empty vector.
+TiffBuilder::TiffBuilder(ByteOrder order) : order_(order), bytes_(8)
 {
     const std::uint8_t mark = order_ == ByteOrder::Big ? 'M' : 'I';
-    AppendBytes({mark, mark});
-    Append16(42);
-    Append32(8);
+    bytes_[0] = mark;
+    bytes_[1] = mark;
+    Put16(2, 42);
+    Put32(4, 8);
 }
 
 void TiffBuilder::Append16(std::uint16_t value)

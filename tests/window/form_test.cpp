@@ -153,6 +153,26 @@ private slots:
         QTest::keySequence(form.StringGrid1, QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Adr IFD1\t00000008\nAnz.Tags\t3"));
     }
+
+    // A selection made in one file's table does not carry over to the next
+    // file's: Ctrl+C then copies nothing the user has not selected.
+    void ANewAnalysisClearsTheSelection()
+    {
+        QTemporaryDir dir;
+        TForm1 form;
+        form.AnalyseFile(tagskop::testing::WriteFile(dir.path(), QStringLiteral("a.tif"), tagskop::testing::SmallTiff()));
+        const QAbstractItemModel* grid = form.StringGrid1->model();
+        form.StringGrid1->selectionModel()->select(QItemSelection(grid->index(0, 0), grid->index(2, 2)),
+                                                   QItemSelectionModel::ClearAndSelect);
+        form.StringGrid1->selectionModel()->setCurrentIndex(grid->index(2, 2), QItemSelectionModel::NoUpdate);
+        form.AnalyseFile(
+            tagskop::testing::WriteFile(dir.path(), QStringLiteral("b.tif"), tagskop::testing::SmallTiff(2, 5)));
+        QVERIFY(form.StringGrid1->selectionModel()->selectedIndexes().isEmpty());
+        QVERIFY(!form.StringGrid1->selectionModel()->currentIndex().isValid());
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+        QTest::keySequence(form.StringGrid1, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+    }
 };
 
 TAGSKOP_WINDOW_TEST_MAIN(FormTest)

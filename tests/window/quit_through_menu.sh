@@ -1,14 +1,16 @@
 #!/bin/bash
-# On a display: starts tagskop, clicks "Datei" and then "Beenden", and expects
-# the program to end with status 0 having written no settings.
+# On a display: starts tagskop (with any ARGS given), clicks "Datei" and then
+# "Beenden", and expects the program to end with status 0 having written no
+# settings: quit_through_menu.sh PROGRAM [ARGS...].
 set -u
 program=$1
+shift
 
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/config" "$work/home"
 
-XDG_CONFIG_HOME="$work/config" HOME="$work/home" QT_QPA_PLATFORM=xcb "$program" &
+XDG_CONFIG_HOME="$work/config" HOME="$work/home" QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb} "$program" "$@" &
 pid=$!
 
 window=$(timeout 20 xdotool search --sync --name '^Tagskop$' | head -n1)

@@ -1,0 +1,113 @@
+// Files named on the command line: each analysed in the given order, with no
+// extension test, an error ending the list, and names kept as bytes.
+#include "window/analysis_grid.h"
+#include "window/analysis_table_model.h"
+#include "window/t_form1.h"
+#include "window/unwritten_settings.h"
+#include "tests/window/window_test_support.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using tagskop::AnalysisTableModel;
+using tagskop::TForm1;
+using tagskop::testing::SmallTiff;
+using tagskop::testing::WriteFile;
+
+namespace {
+
+AnalysisTableModel& TableOf(TForm1& form)
+{
+    return *qobject_cast<AnalysisTableModel*>(form.StringGrid1->model());
+}
+
+QStringList Texts(const QSignalSpy& spy)
+{
+    QStringList texts;
+    for (const QList<QVariant>& arguments : spy)
+        texts.append(arguments.front().toString());
+    return texts;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
+class NamedFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { tagskop::KeepQtSettingsUnwritten(); }
+
+    // The user chose these files: b.txt and c.dat are analysed like a.tif, and
+    // the window ends on the last.
+    void AnalysesEveryNamedFileInOrderWhateverItsExtension()
+    {
+        QTemporaryDir dir;
+        const QString a = WriteFile(dir.path(), QStringLiteral("a.tif"), SmallTiff(2, 1));
+        const QString b = WriteFile(dir.path(), QStringLiteral("b.txt"), SmallTiff(3, 1));
+        const QString c = WriteFile(dir.path(), QStringLiteral("c.dat"), SmallTiff(1, 4));
+        TForm1 form;
+        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
+        form.AnalyseNamedFiles({Bytes(a), Bytes(b), Bytes(c)});
+        QCOMPARE(Texts(status), (QStringList{QStringLiteral("2 Directories (0 Daten-Blöcke)"),
+                                             QStringLiteral("3 Directories (0 Daten-Blöcke)"),
+                                             QStringLiteral("1 Directories (0 Daten-Blöcke)")}));
+        QCOMPARE(form.Label2->text(), dir.path() + u'/');
+        QCOMPARE(form.Label4->text(), QStringLiteral("c.dat"));
+        QCOMPARE(form.StringGrid1->model()->rowCount(), 1 + 1 + 4 + 1);
+    }
+
+    void AnErrorBoxEndsTheList()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ordner.tif")));
+        const QString later = WriteFile(dir.path(), QStringLiteral("later.tif"), SmallTiff());
+        TForm1 form;
+        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
+        QString shown;
+        tagskop::testing::WhenModalShows([&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            QVERIFY(box);
+            shown = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        form.AnalyseNamedFiles({Bytes(dir.filePath(QStringLiteral("ordner.tif"))), Bytes(later)});
+        QCOMPARE(shown, QStringLiteral("Ungültiges Argument zum Codieren des Datums."));
+        QCOMPARE(form.Label4->text(), QStringLiteral("ordner.tif"));
+        QCOMPARE(status.count(), 0);
+    }
+
+    // A name that is not UTF-8 still names its file.
+    void ANameInAnotherEncodingIsAnalysed()
+    {
+        QTemporaryDir dir;
+        const QByteArray path = Bytes(dir.path()) + "/gr\xF6\xDF" "e.tif";
+        const std::vector<std::uint8_t> bytes = SmallTiff(2, 1);
+        {
+            FILE* out = std::fopen(path.constData(), "wb");
+            QVERIFY(out);
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            std::fclose(out);
+        }
+        TForm1 form;
+        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
+        form.AnalyseNamedFiles({path});
+        QCOMPARE(Texts(status), QStringList{QStringLiteral("2 Directories (0 Daten-Blöcke)")});
+        QCOMPARE(form.Label6->text(), QStringLiteral("%1 Bytes").arg(bytes.size()));
+    }
+};
+
+QTEST_MAIN(NamedFilesTest)
+#include "named_files_test.moc"
