@@ -1,4 +1,5 @@
 #include "platform/file_path.h"
+#include "tests/support/case_name.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,6 @@ struct FullPathCase {
     std::string full;
 };
 
-void PrintTo(const FullPathCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class FullPathTest : public ::testing::TestWithParam<FullPathCase> {};
 
 TEST_P(FullPathTest, CompletesRelativePathsOnly)
@@ -42,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, FullPathTest,
         FullPathCase {"BytesThatAreNotUtf8", "scan\xE4\xFF.tif", "/home/\xFC", "/home/\xFC/scan\xE4\xFF.tif"},
         FullPathCase {"UnknownFolderLeavesItRelative", "a.tif", "", "a.tif"},
         FullPathCase {"EmptyStaysEmpty", "", "/home/u", ""}),
-    [](const auto& c) { return c.param.name; });
+    testing::CaseName());
 
 // Steps into a chain of folders whose full name is longer than a first guess
 // of room, names it, and climbs back out, removing the chain.
