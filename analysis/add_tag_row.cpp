@@ -30,7 +30,8 @@ void DirectoryWalk::AddTagRow(std::size_t entryIndex)
     case DecoderKind::Enumeration: {
         const std::optional<std::string_view> listed = EnumerationTextOf(*item, ReadFirstValue(entryIndex, 1));
         // The unknown text asks the file for the value a second time.
-        const std::string text = listed ? std::string(*listed) : DecimalText(ReadFirstValue(entryIndex, 1)) + " - Unknown";
+        const std::string text =
+            listed ? std::string(*listed) : DecimalText(ReadFirstValue(entryIndex, 1)) + " - Unknown";
         table_.SetCell(2, AddLabelledRow(entry.tag, item->label), text);
         return;
     }

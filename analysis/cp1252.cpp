@@ -16,7 +16,7 @@ constexpr std::array<char32_t, 32> kHighControls = {
 
 char* PutCp1252High(char* out, std::uint8_t byte)
 {
-    const char32_t code = byte <= 0x9F ? kHighControls[byte - 0x80] : char32_t {byte};
+    const char32_t code = byte <= 0x9F ? kHighControls[byte - 0x80] : char32_t{byte};
     if (code < 0x800) {
         out[0] = static_cast<char>(0xC0 | code >> 6);
         out[1] = static_cast<char>(0x80 | (code & 0x3F));

@@ -54,7 +54,7 @@ TTiffEntry TDirBlock::Entry(std::size_t i) const
     const std::size_t at = EntryPosition(i);
     if (i < 1 || at > bytes.size() - kEntrySize)
         throw std::out_of_range("entry outside the directory block");
-    const auto byte = [&](std::size_t k) { return std::uint32_t {bytes[at + k]}; };
+    const auto byte = [&](std::size_t k) { return std::uint32_t{bytes[at + k]}; };
     TTiffEntry entry;
     entry.tag = static_cast<std::uint16_t>(byte(0) | byte(1) << 8);
     entry.type = static_cast<std::uint16_t>(byte(2) | byte(3) << 8);

@@ -100,8 +100,7 @@ void DirectoryWalk::WriteRow(std::string_view section, std::string_view field, s
     table_.SetCell(2, row, value);
 }
 
-bool AnalyseDirectories(ByteSource& file, AnalysisTable& table, AnalysisState& state,
-                        std::string_view decimalSeparator)
+bool AnalyseDirectories(ByteSource& file, AnalysisTable& table, AnalysisState& state, std::string_view decimalSeparator)
 {
     return DirectoryWalk(file, table, state, decimalSeparator).Run();
 }

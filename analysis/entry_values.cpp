@@ -73,7 +73,7 @@ std::uint64_t AreaOffset(const TTiffEntry& entry, ByteOrder order)
 ValueBytes ReadValueArea(ByteSource& file, const TTiffEntry& entry, ByteOrder order)
 {
     ValueBytes values;
-    const std::uint64_t wanted = std::uint64_t {static_cast<std::uint32_t>(entry.count)} * AreaValueSize(entry.type);
+    const std::uint64_t wanted = std::uint64_t{static_cast<std::uint32_t>(entry.count)} * AreaValueSize(entry.type);
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, kValueBufferSize));
     if (length > 0)
         values.delivered =
@@ -107,8 +107,7 @@ void AppendNumberText(std::string& text, const ValueBytes& values, std::uint16_t
         text += DecimalChars(Load32(values.bytes, at, order)).View();
         return;
     default:
-        text += QuotientText(Load32(values.bytes, at, order), Load32(values.bytes, at + 4, order),
-                             decimalSeparator);
+        text += QuotientText(Load32(values.bytes, at, order), Load32(values.bytes, at + 4, order), decimalSeparator);
     }
 }
 
@@ -131,8 +130,10 @@ std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxS
     }
     if (entry.type == kShort && entry.count == 2 && maxShown == 2) {
         const ValueBytes pair = FieldInFileOrder(entry, byteOrder_);
-        return std::string(
-            DecimalChars(Load16(pair.bytes, 0, byteOrder_)).Character(joint).Decimal(Load16(pair.bytes, 2, byteOrder_)).View());
+        return std::string(DecimalChars(Load16(pair.bytes, 0, byteOrder_))
+                               .Character(joint)
+                               .Decimal(Load16(pair.bytes, 2, byteOrder_))
+                               .View());
     }
 
     const std::size_t size = AreaValueSize(entry.type);
@@ -147,8 +148,8 @@ std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxS
     // as zeros.
     std::string text;
     const char spacedJoint[] = {' ', joint, ' '};
-    for (std::size_t i = 0; static_cast<std::int64_t>(i) < maxShown && i * size < values.delivered
-         && (i + 1) * size <= kValueBufferSize;
+    for (std::size_t i = 0;
+         static_cast<std::int64_t>(i) < maxShown && i * size < values.delivered && (i + 1) * size <= kValueBufferSize;
          ++i) {
         if (i > 0)
             text.append(spacedJoint, sizeof spacedJoint);
@@ -177,7 +178,7 @@ std::int32_t DirectoryWalk::ReadFirstValue(std::size_t entryIndex, std::int32_t 
 
     const ValueBytes values = EntryValueBytes(file_, entry, byteOrder_);
     const std::size_t size = AreaValueSize(entry.type);
-    const std::uint64_t at = std::uint64_t {static_cast<std::uint32_t>(element) - 1} * size;
+    const std::uint64_t at = std::uint64_t{static_cast<std::uint32_t>(element) - 1} * size;
     if (at >= values.delivered)
         return -1;
     const auto start = static_cast<std::size_t>(at);

@@ -10,7 +10,7 @@ NumberChars& NumberChars::Decimal(std::int64_t value)
 {
     // 20 characters hold every 64-bit decimal; the buffer holds two and a joint.
     const auto written = std::to_chars(chars_.data() + size_, chars_.data() + chars_.size(), value);
-    if (written.ec == std::errc {})
+    if (written.ec == std::errc{})
         size_ = static_cast<std::size_t>(written.ptr - chars_.data());
     return *this;
 }

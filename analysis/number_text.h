@@ -19,7 +19,7 @@ public:
     NumberChars& Hex(std::uint32_t value, int width);
 
 private:
-    std::array<char, 48> chars_ {}; // two 64-bit decimals and a joint
+    std::array<char, 48> chars_{}; // two 64-bit decimals and a joint
     std::size_t size_ = 0;
 };
 

@@ -22,8 +22,8 @@ struct Decimal {
 Decimal ShownDigits(double value)
 {
     std::array<char, 40> chars{};
-    const auto written = std::to_chars(chars.data(), chars.data() + chars.size(), value,
-                                       std::chars_format::scientific, static_cast<int>(kExpandedDigits - 1));
+    const auto written = std::to_chars(chars.data(), chars.data() + chars.size(), value, std::chars_format::scientific,
+                                       static_cast<int>(kExpandedDigits - 1));
     const std::string_view text(chars.data(), static_cast<std::size_t>(written.ptr - chars.data()));
 
     // text is "d.ddddddddddddddddde+xx" or "...e-xx".
@@ -58,7 +58,8 @@ std::string FixedText(const Decimal& decimal, std::string_view decimalSeparator)
 {
     const std::string& digits = decimal.digits;
     if (decimal.exponent <= 0)
-        return "0" + std::string(decimalSeparator) + std::string(static_cast<std::size_t>(-decimal.exponent), '0') + digits;
+        return "0" + std::string(decimalSeparator) + std::string(static_cast<std::size_t>(-decimal.exponent), '0')
+            + digits;
     const auto whole = static_cast<std::size_t>(decimal.exponent);
     if (digits.size() <= whole)
         return digits + std::string(whole - digits.size(), '0');

@@ -186,7 +186,7 @@ constexpr std::uint16_t kFirstIndexedTag = kCatalogue.front().tag;
 constexpr std::uint16_t kLastIndexedTag = 339;
 
 constexpr auto kPlaceOfTag = [] {
-    std::array<std::uint8_t, kLastIndexedTag - kFirstIndexedTag + 1> places {};
+    std::array<std::uint8_t, kLastIndexedTag - kFirstIndexedTag + 1> places{};
     for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
         if (kCatalogue[i].tag <= kLastIndexedTag)
             places[kCatalogue[i].tag - kFirstIndexedTag] = static_cast<std::uint8_t>(i + 1);

@@ -100,11 +100,21 @@ std::vector<std::uint8_t> WorstCase()
             const std::uint16_t tag = kAreaTags[i % kAreaTags.size()];
             switch (tag) {
             case 282:
-            case 283: entries.push_back({tag, 5, 2, quotients}); break;
-            case 258: entries.push_back({tag, 3, 3, shorts}); break;
-            case 256: entries.push_back({tag, 4, 4, longs}); break;
-            case 320: entries.push_back({tag, 3, 768, shorts}); break;
-            default: entries.push_back({tag, 2, 121, text}); break;
+            case 283:
+                entries.push_back({tag, 5, 2, quotients});
+                break;
+            case 258:
+                entries.push_back({tag, 3, 3, shorts});
+                break;
+            case 256:
+                entries.push_back({tag, 4, 4, longs});
+                break;
+            case 320:
+                entries.push_back({tag, 3, 768, shorts});
+                break;
+            default:
+                entries.push_back({tag, 2, 121, text});
+                break;
             }
         }
         const auto at = static_cast<std::uint32_t>(w.Size());
@@ -139,9 +149,18 @@ std::vector<std::uint8_t> SmallTiff(int index)
         w.U8(static_cast<std::uint8_t>(i));
     w.Put32(4, static_cast<std::uint32_t>(w.Size()));
     const std::vector<Entry> entries = {
-        {256, 3, 1, 64}, {257, 3, 1, 64}, {258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 1},
-        {273, 4, 1, pixels}, {277, 3, 1, 1}, {278, 3, 1, 64}, {279, 4, 1, 4096},
-        {282, 5, 1, resolution}, {283, 5, 1, resolution}, {296, 3, 1, 2},
+        {256, 3, 1, 64},
+        {257, 3, 1, 64},
+        {258, 3, 1, 8},
+        {259, 3, 1, 1},
+        {262, 3, 1, 1},
+        {273, 4, 1, pixels},
+        {277, 3, 1, 1},
+        {278, 3, 1, 64},
+        {279, 4, 1, 4096},
+        {282, 5, 1, resolution},
+        {283, 5, 1, resolution},
+        {296, 3, 1, 2},
         {305, 2, static_cast<std::uint32_t>(name.size() + 1), software},
     };
     w.U16(static_cast<std::uint16_t>(entries.size()));

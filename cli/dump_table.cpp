@@ -94,7 +94,7 @@ void DumpTable::TurnIntoCells()
     if (!inOrder_)
         return;
     inOrder_ = false;
-    cells_.assign(static_cast<std::size_t>(rowCount_), Cells {});
+    cells_.assign(static_cast<std::size_t>(rowCount_), Cells{});
     const std::string_view lines = Lines();
     std::size_t at = 0;
     std::size_t row = 0, column = 0;

@@ -10,22 +10,20 @@ namespace {
 // Bytes below 0x80 that stand for themselves: printable ASCII but the
 // backslash.
 constexpr auto kPlainAscii = [] {
-    std::array<bool, 128> plain {};
+    std::array<bool, 128> plain{};
     for (unsigned byte = 0x20; byte < 0x7F; ++byte)
         plain[byte] = byte != '\\';
     return plain;
 }();
 
-template <typename Word>
-Word Load(const char* bytes)
+template <typename Word> Word Load(const char* bytes)
 {
     Word word = 0;
     std::memcpy(&word, bytes, sizeof word);
     return word;
 }
 
-template <typename Word>
-void Store(char* out, Word word)
+template <typename Word> void Store(char* out, Word word)
 {
     std::memcpy(out, &word, sizeof word);
 }
@@ -37,7 +35,8 @@ bool PlainAsciiWord(std::uint64_t word)
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kTops = 0x8080808080808080u;
     const std::uint64_t backslashes = word ^ (kOnes * '\\');
-    const std::uint64_t odd = word | ((word - kOnes * 0x20) & ~word) | (word + kOnes) | ((backslashes - kOnes) & ~backslashes);
+    const std::uint64_t odd =
+        word | ((word - kOnes * 0x20) & ~word) | (word + kOnes) | ((backslashes - kOnes) & ~backslashes);
     return (odd & kTops) == 0;
 }
 
@@ -55,9 +54,9 @@ bool PlainAsciiText(const char* in, std::size_t n)
         return PlainAsciiWord(Load<std::uint64_t>(in + n - 8));
     }
     if (n >= 4)
-        return PlainAsciiWord(Load<std::uint32_t>(in) | std::uint64_t {Load<std::uint32_t>(in + n - 4)} << 32);
+        return PlainAsciiWord(Load<std::uint32_t>(in) | std::uint64_t{Load<std::uint32_t>(in + n - 4)} << 32);
     if (n >= 2)
-        return PlainAsciiWord(Load<std::uint16_t>(in) | std::uint64_t {Load<std::uint16_t>(in + n - 2)} << 16
+        return PlainAsciiWord(Load<std::uint16_t>(in) | std::uint64_t{Load<std::uint16_t>(in + n - 2)} << 16
                               | (kLetters << 32));
     return n == 0 || PlainAsciiWord(static_cast<std::uint8_t>(in[0]) | (kLetters << 8));
 }
@@ -172,7 +171,11 @@ char* EscapeInto(char* out, std::string_view text)
 
         const std::uint8_t special = byte(end);
         at = end + 1;
-        const char named = special == '\\' ? '\\' : special == '\t' ? 't' : special == '\n' ? 'n' : special == '\r' ? 'r' : 0;
+        const char named = special == '\\' ? '\\'
+            : special == '\t'              ? 't'
+            : special == '\n'              ? 'n'
+            : special == '\r'              ? 'r'
+                                           : 0;
         if (named != 0) {
             out[0] = '\\';
             out[1] = named;

@@ -13,13 +13,12 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: tagskop-dump FILE...\n"
-    "Prints the file facts, the analysis table and the status line of each TIFF FILE,\n"
-    "one tab-separated row per line.\n"
-    "Exit status: 0 when every FILE was walked to its status line, 1 when any could not\n"
-    "be opened, had no TIFF header or ended with an error, or the output could not be\n"
-    "written; 2 for a usage error.\n";
+constexpr const char* kUsage = "Usage: tagskop-dump FILE...\n"
+                               "Prints the file facts, the analysis table and the status line of each TIFF FILE,\n"
+                               "one tab-separated row per line.\n"
+                               "Exit status: 0 when every FILE was walked to its status line, 1 when any could not\n"
+                               "be opened, had no TIFF header or ended with an error, or the output could not be\n"
+                               "written; 2 for a usage error.\n";
 
 } // namespace
 

@@ -2,15 +2,14 @@
 
 #include "analysis/analysis_error.h"
 #include "analysis/directory_walk.h"
+#include "analysis/number_text.h"
 #include "platform/file_attributes.h"
 #include "platform/file_path.h"
 #include "platform/file_time.h"
-#include "analysis/number_text.h"
 #include "platform/path_status.h"
 #include "platform/read_ahead_source.h"
 #include "platform/read_only_file.h"
 #include "platform/regional_text.h"
-
 
 namespace tagskop {
 
@@ -40,7 +39,8 @@ IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, Analy
     facts.ShowSize(DecimalText(state.fileSize) + " Bytes");
 
     ReadAheadSource source(*file, static_cast<std::uint64_t>(state.fileSize));
-    return AnalyseDirectories(source, table, state, DecimalSeparator()) ? IntakeResult::Walked : IntakeResult::NoTiffHeader;
+    return AnalyseDirectories(source, table, state, DecimalSeparator()) ? IntakeResult::Walked
+                                                                        : IntakeResult::NoTiffHeader;
 }
 
 } // namespace tagskop

@@ -4,8 +4,7 @@
 
 namespace tagskop {
 
-ReadAheadSource::ReadAheadSource(ByteSource& file, std::uint64_t size, std::size_t blockSize,
-                                 std::size_t blockBudget)
+ReadAheadSource::ReadAheadSource(ByteSource& file, std::uint64_t size, std::size_t blockSize, std::size_t blockBudget)
     : file_(file), size_(size), blockSize_(std::max<std::size_t>(blockSize, 1)), blockBudget_(blockBudget)
 {
     blocks_.reserve(std::min<std::size_t>(blockBudget_, 8));

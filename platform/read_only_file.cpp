@@ -45,9 +45,7 @@ std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path)
     return std::nullopt;
 }
 
-ReadOnlyFile::ReadOnlyFile(int descriptor, std::int64_t size) : descriptor_(descriptor), size_(size)
-{
-}
+ReadOnlyFile::ReadOnlyFile(int descriptor, std::int64_t size) : descriptor_(descriptor), size_(size) {}
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)), size_(other.size_)
@@ -64,8 +62,8 @@ std::size_t ReadOnlyFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> b
 {
     std::size_t done = 0;
     while (done < buffer.size()) {
-        const ssize_t n = ::pread(descriptor_, buffer.data() + done, buffer.size() - done,
-                                  static_cast<off_t>(offset + done));
+        const ssize_t n =
+            ::pread(descriptor_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -18,7 +18,7 @@ std::string FormatTime(const char* format, const std::tm& when)
 
 std::string DateTimeText(const FatDateTime& when)
 {
-    std::tm fields {};
+    std::tm fields{};
     fields.tm_year = when.year - 1900;
     fields.tm_mon = when.month - 1;
     fields.tm_mday = when.day;

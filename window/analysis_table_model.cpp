@@ -2,9 +2,7 @@
 
 namespace tagskop {
 
-AnalysisTableModel::AnalysisTableModel(QObject* parent) : QAbstractTableModel(parent)
-{
-}
+AnalysisTableModel::AnalysisTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void AnalysisTableModel::ResizeRows(int rows)
 {

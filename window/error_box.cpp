@@ -1,7 +1,7 @@
 #include "window/error_box.h"
 
-#include "window/application_title.h"
 #include "intake/error_box_text.h"
+#include "window/application_title.h"
 #include "window/qt_text.h"
 
 #include <QMessageBox>

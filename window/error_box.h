@@ -13,8 +13,7 @@ void ShowErrorBox(QWidget* parent, std::string_view errorText);
 
 // Runs one command of the window. An error that ends it is shown in the error
 // box and goes no further: no exception may cross Qt's event loop.
-template <typename Command>
-void RunCommand(QWidget* window, Command&& command)
+template <typename Command> void RunCommand(QWidget* window, Command&& command)
 {
     try {
         command();

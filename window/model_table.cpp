@@ -7,9 +7,7 @@
 
 namespace tagskop {
 
-ModelTable::ModelTable(AnalysisTableModel& model) : model_(model)
-{
-}
+ModelTable::ModelTable(AnalysisTableModel& model) : model_(model) {}
 
 std::int32_t ModelTable::RowCount() const
 {

@@ -6,11 +6,11 @@
 #include "window/application_title.h"
 #include "window/design_scale.h"
 #include "window/error_box.h"
-#include "window/tiff_extension.h"
 #include "window/fitted_label.h"
 #include "window/label_facts.h"
 #include "window/model_table.h"
 #include "window/open_dialog.h"
+#include "window/tiff_extension.h"
 
 #include <QAction>
 #include <QDropEvent>

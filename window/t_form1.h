@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMargins>
 #include <QMainWindow>
+#include <QMargins>
 #include <QSize>
 #include <QString>
 #include <QUrl>

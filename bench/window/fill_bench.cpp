@@ -2,8 +2,8 @@
 // the offscreen platform; meant for the worst case of 16 directories x 341
 // entries that tagskop-bench-files writes (worst.tif, about 11,000 rows).
 // Usage: tagskop-bench-window-fill FILE [ROUNDS]   (default 10; median counts)
-#include "window/analysis_grid.h"
 #include "bench/window/number_line.h"
+#include "window/analysis_grid.h"
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
 

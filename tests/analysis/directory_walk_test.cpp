@@ -65,12 +65,9 @@ TEST_P(WalkByteOrder, OneDirectoryGivesTheExactRows)
 
     ASSERT_TRUE(walked.headerValid);
     const std::vector<Row> expected = {
-        {"Sektion", "Feld", "Wert"},
-        {order == ByteOrder::Big ? "Hdr M" : "Hdr I", "Adr IFD1", "00000008"},
-        {"IFD", "Anz.Tags", "3"},
-        {"1000", "Typ/Anz", "3/1"},
-        {"8001", "Typ/Anz", "7/-1"},
-        {"00AB", "Typ/Anz", "4/1"},
+        {"Sektion", "Feld", "Wert"},     {order == ByteOrder::Big ? "Hdr M" : "Hdr I", "Adr IFD1", "00000008"},
+        {"IFD", "Anz.Tags", "3"},        {"1000", "Typ/Anz", "3/1"},
+        {"8001", "Typ/Anz", "7/-1"},     {"00AB", "Typ/Anz", "4/1"},
         {"IFD", "Adr IFDx", "00000000"},
     };
     EXPECT_EQ(walked.table.Rows(), expected);
@@ -101,8 +98,8 @@ TEST(DirectoryWalk, BigEndianFileGivesTheSameRowsAsLittleEndian)
 {
     auto build = [](ByteOrder order) {
         TiffBuilder tiff(order);
-        const std::size_t next = tiff.AppendDirectory({tiff.Short(kPlainTag, 5), tiff.Long(kPlainTag + 1, 70000),
-                                                       {kPlainTag + 2, 3, 2, tiff.FieldShorts(1, 3)}});
+        const std::size_t next = tiff.AppendDirectory(
+            {tiff.Short(kPlainTag, 5), tiff.Long(kPlainTag + 1, 70000), {kPlainTag + 2, 3, 2, tiff.FieldShorts(1, 3)}});
         tiff.Put32(next, static_cast<std::uint32_t>(tiff.Size()));
         tiff.AppendDirectory({});
         return Walk(tiff.Bytes());
@@ -122,7 +119,7 @@ TEST(DirectoryWalk, SelfLoopIsListedSixteenTimes)
     const Walked walked = Walk(tiff.Bytes());
     EXPECT_EQ(walked.table.StatusLine(), "16 Directories (0 Daten-Blöcke)");
     const auto& rows = walked.table.Rows();
-    EXPECT_EQ(std::count(rows.begin(), rows.end(), Row {"IFD", "Adr IFDx", "00000008"}), 16);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), Row{"IFD", "Adr IFDx", "00000008"}), 16);
 }
 
 struct StopCase {
@@ -138,19 +135,22 @@ TEST_P(NextOffsetNotFollowed, IsShownAndEndsTheChain)
     TiffBuilder tiff;
     const std::size_t nextField = tiff.AppendDirectory({tiff.Short(kPlainTag, 0)});
     tiff.AppendBytes({0, 0, 0, 0});
-    const std::uint32_t next = GetParam().next == 0xFFFFFFFF ? static_cast<std::uint32_t>(tiff.Size()) : GetParam().next;
+    const std::uint32_t next =
+        GetParam().next == 0xFFFFFFFF ? static_cast<std::uint32_t>(tiff.Size()) : GetParam().next;
     tiff.Put32(nextField, next);
 
     const Walked walked = Walk(tiff.Bytes());
     EXPECT_EQ(walked.table.StatusLine(), "1 Directories (0 Daten-Blöcke)");
-    EXPECT_EQ(walked.table.Rows().back(), (Row {"IFD", "Adr IFDx", GetParam().shown}));
+    EXPECT_EQ(walked.table.Rows().back(), (Row{"IFD", "Adr IFDx", GetParam().shown}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, NextOffsetNotFollowed,
-    ::testing::Values(StopCase {"Zero", 0, "00000000"}, StopCase {"FileSize", 0xFFFFFFFF, "0000001E"},
-                      StopCase {"PastTheEnd", 1000, "000003E8"}, StopCase {"TopBitSet", 0x80000000u, "80000000"},
-                      StopCase {"AllOnes", 0xFFFFFFFEu, "FFFFFFFE"}),
-    CaseName());
+                         ::testing::Values(StopCase{"Zero", 0, "00000000"},
+                                           StopCase{"FileSize", 0xFFFFFFFF, "0000001E"},
+                                           StopCase{"PastTheEnd", 1000, "000003E8"},
+                                           StopCase{"TopBitSet", 0x80000000u, "80000000"},
+                                           StopCase{"AllOnes", 0xFFFFFFFEu, "FFFFFFFE"}),
+                         CaseName());
 
 TEST(DirectoryWalk, EmptyDirectoryShowsCountAndNextOffset)
 {
@@ -158,7 +158,7 @@ TEST(DirectoryWalk, EmptyDirectoryShowsCountAndNextOffset)
     tiff.AppendDirectory({}, 0x12345678);
     const Walked walked = Walk(tiff.Bytes());
     const std::vector<Row> tail(walked.table.Rows().begin() + 2, walked.table.Rows().end());
-    EXPECT_EQ(tail, (std::vector<Row> {{"IFD", "Anz.Tags", "0"}, {"IFD", "Adr IFDx", "12345678"}}));
+    EXPECT_EQ(tail, (std::vector<Row>{{"IFD", "Anz.Tags", "0"}, {"IFD", "Adr IFDx", "12345678"}}));
 }
 
 TEST(DirectoryWalk, FirstDirectoryPastTheEndReadsAsEmpty)
@@ -186,7 +186,7 @@ TEST(DirectoryWalk, ShortFileReadsMissingHeaderBytesAsZero)
     stale.dirBlock.bytes.fill('I');
     const Walked walked = Walk({'I', 'I', 42}, {}, stale);
     ASSERT_TRUE(walked.headerValid);
-    EXPECT_EQ(walked.table.Rows()[1], (Row {"Hdr I", "Adr IFD1", "00000000"}));
+    EXPECT_EQ(walked.table.Rows()[1], (Row{"Hdr I", "Adr IFD1", "00000000"}));
     EXPECT_EQ(walked.table.StatusLine(), "1 Directories (0 Daten-Blöcke)");
 }
 
@@ -197,7 +197,7 @@ TEST(DirectoryWalk, InvalidHeaderCutsTableToTitleRowAndKeepsStatus)
     previous.SetStatusLine("3 Directories (9 Daten-Blöcke)");
     const Walked walked = Walk({'I', 'M', 42, 0, 8, 0, 0, 0}, previous);
     EXPECT_FALSE(walked.headerValid);
-    EXPECT_EQ(walked.table.Rows(), (std::vector<Row> {{"Sektion", "Feld", "Wert"}}));
+    EXPECT_EQ(walked.table.Rows(), (std::vector<Row>{{"Sektion", "Feld", "Wert"}}));
     EXPECT_EQ(walked.table.StatusLine(), "3 Directories (9 Daten-Blöcke)");
 }
 
@@ -236,22 +236,22 @@ TEST_P(LongDirectory, ListsItsOwnEntriesAndFollowsTheChain)
     const std::size_t listed = std::min<std::size_t>(n, kMaxBlockEntries);
     const auto& rows = walked.table.Rows();
     ASSERT_EQ(rows.size(), 2 + (listed + 2) + 3);
-    EXPECT_EQ(rows[2], (Row {"IFD", "Anz.Tags", std::to_string(n)}));
+    EXPECT_EQ(rows[2], (Row{"IFD", "Anz.Tags", std::to_string(n)}));
     for (std::size_t i = 0; i < listed; ++i)
         ASSERT_EQ(rows[3 + i][0], Hex4(kPlainTag + i)) << "entry " << i + 1;
-    EXPECT_EQ(rows[3 + listed], (Row {"IFD", "Adr IFDx", c.next}));
+    EXPECT_EQ(rows[3 + listed], (Row{"IFD", "Adr IFDx", c.next}));
     EXPECT_EQ(walked.table.StatusLine(), "2 Directories (0 Daten-Blöcke)");
     ExpectCompleteWalk(walked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, LongDirectory,
-    ::testing::Combine(::testing::Values(LongCase {"Entries42", 42, "00000206"},
-                                         LongCase {"Entries43", 43, "00000212"},
-                                         LongCase {"Entries341", 341, "0000100A"},
-                                         LongCase {"Entries342", 342, "00001016"},
-                                         LongCase {"Entries1000", 1000, "00002EEE"}),
-                       BothByteOrders()),
-    CaseName());
+                         ::testing::Combine(::testing::Values(LongCase{"Entries42", 42, "00000206"},
+                                                              LongCase{"Entries43", 43, "00000212"},
+                                                              LongCase{"Entries341", 341, "0000100A"},
+                                                              LongCase{"Entries342", 342, "00001016"},
+                                                              LongCase{"Entries1000", 1000, "00002EEE"}),
+                                            BothByteOrders()),
+                         CaseName());
 
 TEST(DirectoryWalk, DirectoryCutShortByTheEndOfTheFileReadsZeros)
 {
@@ -264,8 +264,8 @@ TEST(DirectoryWalk, DirectoryCutShortByTheEndOfTheFileReadsZeros)
     const Walked walked = Walk(file, {}, stale);
     const auto& rows = walked.table.Rows();
     ASSERT_EQ(rows.size(), 2u + 62u);
-    EXPECT_EQ(rows[3 + 50], (Row {"0000", "Typ/Anz", "0/0"}));
-    EXPECT_EQ(rows.back(), (Row {"IFD", "Adr IFDx", "00000000"}));
+    EXPECT_EQ(rows[3 + 50], (Row{"0000", "Typ/Anz", "0/0"}));
+    EXPECT_EQ(rows.back(), (Row{"IFD", "Adr IFDx", "00000000"}));
 }
 
 TEST(DirectoryWalk, ChainGrowsTheTableByRowsWritten)

@@ -66,7 +66,8 @@ std::vector<std::uint8_t> Encoded(const TiffBuilder& tiff, std::uint16_t type, c
 {
     std::vector<std::uint8_t> bytes;
     for (const std::uint32_t value : values) {
-        const auto field = Width(type) == 2 ? tiff.FieldShort(static_cast<std::uint16_t>(value)) : tiff.FieldLong(value);
+        const auto field =
+            Width(type) == 2 ? tiff.FieldShort(static_cast<std::uint16_t>(value)) : tiff.FieldLong(value);
         if (Width(type) == 1)
             bytes.push_back(static_cast<std::uint8_t>(value));
         else
@@ -80,7 +81,7 @@ std::vector<std::uint8_t> BuildFile(const ValueCase& c, ByteOrder order)
 {
     TiffBuilder tiff(order);
     const std::vector<std::uint8_t> values = Encoded(tiff, c.type, c.values);
-    TiffBuilder::Entry entry {kPlainTag, c.type, c.count, {}};
+    TiffBuilder::Entry entry{kPlainTag, c.type, c.count, {}};
     const std::uint32_t areaOffset = 8 + 2 + 12 + 4;
     if (c.where == Where::Field)
         std::copy(values.begin(), values.end(), entry.field.begin());
@@ -137,6 +138,7 @@ std::vector<ValueCase> ValueCases()
             text += static_cast<char>('a' + i % 26);
         return text;
     }();
+    // clang-format off
     std::vector<ValueCase> cases = {
         {.name = "ByteSingle", .type = kByte, .count = 1, .where = Where::Field, .values = {200}, .maxShown = 1,
          .text = "200", .firsts = {{1, 200}, {2, 200}}},
@@ -220,10 +222,17 @@ std::vector<ValueCase> ValueCases()
         {.name = "RationalPastTheEnd", .type = kRational, .count = 1, .where = Where::PastTheEnd, .values = {},
          .maxShown = 1, .text = "", .firsts = {{1, -1}}},
     };
+    // clang-format on
     // Types that are never read, whatever their count.
     for (const std::uint16_t type : {0, 6, 7, 8, 9, 10, 11, 12, 13, 0xFFFF})
-        cases.push_back({.name = "Type" + std::to_string(type), .type = type, .count = 1, .where = Where::Field,
-                         .values = {5}, .maxShown = 1, .text = "", .firsts = {{1, -1}}});
+        cases.push_back({.name = "Type" + std::to_string(type),
+                         .type = type,
+                         .count = 1,
+                         .where = Where::Field,
+                         .values = {5},
+                         .maxShown = 1,
+                         .text = "",
+                         .firsts = {{1, -1}}});
     return cases;
 }
 
@@ -253,7 +262,9 @@ TEST_P(EntryValue, FormatsAndReadsTheStoredValues)
         EXPECT_EQ(file.Walk().ReadFirstValue(1, element), value) << "element " << element;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, EntryValue, ::testing::ValuesIn(InBothOrders(ValueCases())), CaseName());
+// clang-format on
 
 struct ZeroDenominatorCase {
     std::string name;
@@ -269,20 +280,21 @@ class ZeroDenominator : public ::testing::TestWithParam<std::tuple<ZeroDenominat
 TEST_P(ZeroDenominator, IsAnErrorWithItsText)
 {
     const auto& [z, order] = GetParam();
-    const ValueCase c {.name = z.name,
-                       .type = kRational,
-                       .count = z.count,
-                       .where = Where::Area,
-                       .values = z.values,
-                       .maxShown = z.maxShown,
-                       .text = "",
-                       .firsts = {},
-                       .areaKept = z.areaKept};
+    const ValueCase c{.name = z.name,
+                      .type = kRational,
+                      .count = z.count,
+                      .where = Where::Area,
+                      .values = z.values,
+                      .maxShown = z.maxShown,
+                      .text = "",
+                      .firsts = {},
+                      .areaKept = z.areaKept};
     WalkedFile file(BuildFile(c, order));
     ASSERT_TRUE(file.Run());
     ExpectAnalysisError([&] { return file.Walk().FormatValue(1, z.maxShown, '/'); }, z.error);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, ZeroDenominator,
     ::testing::Combine(::testing::Values(
         ZeroDenominatorCase {.name = "NonZeroOverZero", .count = 1, .values = {5, 0}, .areaKept = kWholeArea,
@@ -295,6 +307,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZeroDenominator,
                              .maxShown = 2, .error = "Ungültige Gleitkommaoperation"}),
         BothByteOrders()),
     CaseName());
+// clang-format on
 
 } // namespace
 } // namespace tagskop

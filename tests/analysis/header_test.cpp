@@ -39,6 +39,7 @@ TEST_P(HeaderTest, MarkAndFirstOffset)
     EXPECT_EQ(FirstDirectoryOffset(block), c.firstOffset);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Marks, HeaderTest,
     ::testing::Values(
         HeaderCase {.name = "LittleEndian", .bytes = {'I', 'I', 42, 0, 8, 0, 0, 0},
@@ -64,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Marks, HeaderTest,
         HeaderCase {.name = "Zeros", .bytes = {0, 0, 0, 0, 0, 0, 0, 0},
                     .valid = false, .order = ByteOrder::Little, .firstOffset = 0}),
     testing::CaseName());
+// clang-format on
 
 } // namespace
 } // namespace tagskop

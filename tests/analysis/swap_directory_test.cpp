@@ -36,11 +36,12 @@ TEST_P(SwapEntryTest, ConvertsValueFieldByTypeAndCount)
     const EntryCase& c = GetParam();
     TDirBlock block;
     const std::vector<std::uint8_t> raw = {
-        0x00, 0x02,                                    // two entries
-        0x01, 0x03, 0x00, c.type,                      // tag 0x0103, type
-        c.count[0], c.count[1], c.count[2], c.count[3], c.field[0], c.field[1], c.field[2], c.field[3],
-        0x12, 0x34, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, // LONG 65536
-        0x00, 0x00, 0x01, 0x00,                        // next offset 256
+        0x00,       0x02,                           // two entries
+        0x01,       0x03,       0x00,       c.type, // tag 0x0103, type
+        c.count[0], c.count[1], c.count[2], c.count[3], c.field[0], c.field[1], c.field[2],
+        c.field[3], 0x12,       0x34,       0x00,       0x04,       0x00,       0x00,
+        0x00,       0x01,       0x00,       0x01,       0x00,       0x00, // LONG 65536
+        0x00,       0x00,       0x01,       0x00,                         // next offset 256
     };
     std::copy(raw.begin(), raw.end(), block.bytes.begin());
 
@@ -58,28 +59,30 @@ TEST_P(SwapEntryTest, ConvertsValueFieldByTypeAndCount)
     EXPECT_EQ(block.NextOffset(), 256u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BigEndianEntries, SwapEntryTest,
+INSTANTIATE_TEST_SUITE_P(
+    BigEndianEntries, SwapEntryTest,
     ::testing::Values(
-        EntryCase {"ShortCount1", kShort, {0, 0, 0, 1}, {0x00, 0x05, 0xAA, 0xBB}, {0x05, 0x00, 0xAA, 0xBB}},
-        EntryCase {"SShortCount1", kSShort, {0, 0, 0, 1}, {0xFF, 0xFE, 0x01, 0x02}, {0xFE, 0xFF, 0x01, 0x02}},
-        EntryCase {"ShortCount2", kShort, {0, 0, 0, 2}, {0x00, 0x03, 0x00, 0x07}, {0x07, 0x00, 0x03, 0x00}},
-        EntryCase {"ShortCount0", kShort, {0, 0, 0, 0}, {0x00, 0x03, 0x00, 0x07}, {0x00, 0x03, 0x00, 0x07}},
-        EntryCase {"LongCount1", kLong, {0, 0, 0, 1}, {0x00, 0x01, 0x00, 0x00}, {0x00, 0x00, 0x01, 0x00}},
-        EntryCase {"LongCount0", kLong, {0, 0, 0, 0}, {0x01, 0x02, 0x03, 0x04}, {0x04, 0x03, 0x02, 0x01}},
-        EntryCase {"RationalOffset", kRational, {0, 0, 0, 1}, {0x00, 0x00, 0x01, 0x00}, {0x00, 0x01, 0x00, 0x00}},
-        EntryCase {"FloatCount1", kFloat, {0, 0, 0, 1}, {0x3F, 0x80, 0x00, 0x00}, {0x00, 0x00, 0x80, 0x3F}},
-        EntryCase {"SLongCount1", kSLong, {0, 0, 0, 1}, {0xFF, 0xFF, 0xFF, 0xFE}, {0xFE, 0xFF, 0xFF, 0xFF}},
-        EntryCase {"ByteCount1", kByte, {0, 0, 0, 1}, {0xC8, 0x01, 0x02, 0x03}, {0xC8, 0x01, 0x02, 0x03}},
-        EntryCase {"AsciiCount1", kAscii, {0, 0, 0, 1}, {'A', 0, 0, 0}, {'A', 0, 0, 0}},
-        EntryCase {"AsciiCount4", kAscii, {0, 0, 0, 4}, {'a', 'b', 'c', 0}, {0, 'c', 'b', 'a'}},
-        EntryCase {"NegativeCountUntouched", kShort, {0xFF, 0xFF, 0xFF, 0xFF}, {1, 2, 3, 4}, {1, 2, 3, 4}},
-        EntryCase {"UnknownTypeCount3", 200, {0, 0, 0, 3}, {1, 2, 3, 4}, {4, 3, 2, 1}}),
+        EntryCase{"ShortCount1", kShort, {0, 0, 0, 1}, {0x00, 0x05, 0xAA, 0xBB}, {0x05, 0x00, 0xAA, 0xBB}},
+        EntryCase{"SShortCount1", kSShort, {0, 0, 0, 1}, {0xFF, 0xFE, 0x01, 0x02}, {0xFE, 0xFF, 0x01, 0x02}},
+        EntryCase{"ShortCount2", kShort, {0, 0, 0, 2}, {0x00, 0x03, 0x00, 0x07}, {0x07, 0x00, 0x03, 0x00}},
+        EntryCase{"ShortCount0", kShort, {0, 0, 0, 0}, {0x00, 0x03, 0x00, 0x07}, {0x00, 0x03, 0x00, 0x07}},
+        EntryCase{"LongCount1", kLong, {0, 0, 0, 1}, {0x00, 0x01, 0x00, 0x00}, {0x00, 0x00, 0x01, 0x00}},
+        EntryCase{"LongCount0", kLong, {0, 0, 0, 0}, {0x01, 0x02, 0x03, 0x04}, {0x04, 0x03, 0x02, 0x01}},
+        EntryCase{"RationalOffset", kRational, {0, 0, 0, 1}, {0x00, 0x00, 0x01, 0x00}, {0x00, 0x01, 0x00, 0x00}},
+        EntryCase{"FloatCount1", kFloat, {0, 0, 0, 1}, {0x3F, 0x80, 0x00, 0x00}, {0x00, 0x00, 0x80, 0x3F}},
+        EntryCase{"SLongCount1", kSLong, {0, 0, 0, 1}, {0xFF, 0xFF, 0xFF, 0xFE}, {0xFE, 0xFF, 0xFF, 0xFF}},
+        EntryCase{"ByteCount1", kByte, {0, 0, 0, 1}, {0xC8, 0x01, 0x02, 0x03}, {0xC8, 0x01, 0x02, 0x03}},
+        EntryCase{"AsciiCount1", kAscii, {0, 0, 0, 1}, {'A', 0, 0, 0}, {'A', 0, 0, 0}},
+        EntryCase{"AsciiCount4", kAscii, {0, 0, 0, 4}, {'a', 'b', 'c', 0}, {0, 'c', 'b', 'a'}},
+        EntryCase{"NegativeCountUntouched", kShort, {0xFF, 0xFF, 0xFF, 0xFF}, {1, 2, 3, 4}, {1, 2, 3, 4}},
+        EntryCase{"UnknownTypeCount3", 200, {0, 0, 0, 3}, {1, 2, 3, 4}, {4, 3, 2, 1}}),
     testing::CaseName());
 
 TEST(SwapDirectory, CountIsConvertedAsSigned)
 {
     TDirBlock block;
-    const std::vector<std::uint8_t> raw = {0x00, 0x01, 0x00, 0xFE, 0x00, 0x03, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> raw = {0x00, 0x01, 0x00, 0xFE, 0x00, 0x03, 0xFF, 0xFF, 0xFF,
+                                           0xFF, 1,    2,    3,    4,    0,    0,    0,    0};
     std::copy(raw.begin(), raw.end(), block.bytes.begin());
     SwapDirectory(block);
     EXPECT_EQ(block.Entry(1).tag, 0x00FE);

@@ -88,7 +88,8 @@ TEST(TagCatalogue, EveryTagGetsItsRowDirectlyBelowItsEntry)
     WalkedFile file(tiff.Bytes());
     ASSERT_TRUE(file.Run());
 
-    std::vector<Row> expected = {{"Sektion", "Feld", "Wert"}, {"Hdr I", "Adr IFD1", "00000008"},
+    std::vector<Row> expected = {{"Sektion", "Feld", "Wert"},
+                                 {"Hdr I", "Adr IFD1", "00000008"},
                                  {"IFD", "Anz.Tags", std::to_string(tags.size())}};
     for (const Labelled& t : tags) {
         expected.push_back({t.shown, "Typ/Anz", "3/1"});
@@ -113,9 +114,10 @@ TEST(TagCatalogue, LookupFindsExactlyTheCataloguedTags)
         EXPECT_EQ(entry->tag, tag);
         found.push_back(static_cast<std::uint16_t>(tag));
     }
-    const std::vector<std::uint16_t> catalogued = {
-        254, 255, 256, 257, 258, 259, 262, 263, 264, 265, 266, 269, 270, 271, 272, 273, 274, 277, 278, 280, 281, 282,
-        283, 284, 285, 286, 287, 292, 293, 296, 297, 305, 306, 315, 317, 320, 322, 323, 324, 339, 33302, 33303, 33432};
+    const std::vector<std::uint16_t> catalogued = {254, 255, 256, 257, 258, 259, 262, 263,   264,   265,  266,
+                                                   269, 270, 271, 272, 273, 274, 277, 278,   280,   281,  282,
+                                                   283, 284, 285, 286, 287, 292, 293, 296,   297,   305,  306,
+                                                   315, 317, 320, 322, 323, 324, 339, 33302, 33303, 33432};
     EXPECT_EQ(found, catalogued);
 }
 
@@ -151,6 +153,7 @@ TEST_P(LabelledRow, ShowsTheDecodedValue)
     EXPECT_EQ(rows[4][2], c.value);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, LabelledRow,
     ::testing::Combine(::testing::Values(
         // One listed value and one that is not, for every list.
@@ -245,6 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LabelledRow,
                  .shownTag = "0140", .value = "715827882 Einträge"}),
         BothByteOrders()),
     CaseName());
+// clang-format on
 
 struct BlockCase {
     std::string name;
@@ -276,6 +280,7 @@ TiffBuilder::Entry Blocks(std::uint16_t tag, std::uint32_t count)
     return {tag, kLong, count, {}};
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, BlockCount, ::testing::Values(
     BlockCase {"StripsThenTiles", {{Blocks(273, 10)}, {Blocks(324, 5)}}, "2 Directories (15 Daten-Blöcke)"},
     BlockCase {"TagTwiceCountsTwice", {{Blocks(273, 8), Blocks(279, 8), Blocks(273, 4)}},
@@ -284,6 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlockCount, ::testing::Values(
     BlockCase {"WrapsAt32Bits", {{Blocks(273, 0x7FFFFFFF)}, {Blocks(324, 1)}},
                "2 Directories (-2147483648 Daten-Blöcke)"}),
     CaseName());
+// clang-format on
 
 } // namespace
 } // namespace tagskop

@@ -28,10 +28,10 @@ public:
 
 private:
     std::vector<std::uint8_t> bytes_;
-    MemorySource source_ {bytes_};
+    MemorySource source_{bytes_};
     MemoryTable table_;
     AnalysisState state_;
-    DirectoryWalk walk_ {source_, table_, state_, "."};
+    DirectoryWalk walk_{source_, table_, state_, "."};
 };
 
 } // namespace tagskop::testing

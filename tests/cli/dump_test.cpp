@@ -41,17 +41,22 @@ protected:
 
     std::string Block(const std::string& name) const
     {
-        return "Pfad\t" + dir.Path() + "/\n"
-               "Datei\t" + name + "\n"
-               "Größe\t" + std::to_string(BigEndianTiff().size()) + " Bytes\n"
-               "Flags\t---A----\n"
-               "Datum\t12/24/04 13:45:10\n"
-               "Sektion\tFeld\tWert\n"
-               "Hdr M\tAdr IFD1\t00000008\n"
-               "IFD\tAnz.Tags\t1\n"
-               "1000\tTyp/Anz\t3/1\n"
-               "IFD\tAdr IFDx\t00000000\n"
-               "Status\t1 Directories (0 Daten-Blöcke)\n";
+        return "Pfad\t" + dir.Path()
+            + "/\n"
+              "Datei\t"
+            + name
+            + "\n"
+              "Größe\t"
+            + std::to_string(BigEndianTiff().size())
+            + " Bytes\n"
+              "Flags\t---A----\n"
+              "Datum\t12/24/04 13:45:10\n"
+              "Sektion\tFeld\tWert\n"
+              "Hdr M\tAdr IFD1\t00000008\n"
+              "IFD\tAnz.Tags\t1\n"
+              "1000\tTyp/Anz\t3/1\n"
+              "IFD\tAdr IFDx\t00000000\n"
+              "Status\t1 Directories (0 Daten-Blöcke)\n";
     }
 
     TempDir dir;
@@ -79,15 +84,22 @@ TEST_F(DumpTest, SeveralFilesAreHeadedAndAnyFailureGivesExitOne)
 
     EXPECT_EQ(run.exitCode, 1);
     const std::string folder = "Pfad\t" + dir.Path() + "/\n";
-    const std::string expected =
-        "==> " + good + " <==\n" + Block("good.tif") + "\n"
-        "==> " + missing + " <==\n" + folder + "Datei\tmissing.tif\nGröße\t\nFlags\t--------\nDatum\t\n"
-        "\t\t\n\t\t\nStatus\t\n\n"
-        "==> " + gif + " <==\n" + folder + "Datei\tpicture.gif\nGröße\t8 Bytes\nFlags\t---A----\n"
-        "Datum\t12/24/04 13:45:10\nSektion\tFeld\tWert\nStatus\t\n\n"
-        "==> " + pipe + " <==\n" + folder + "Datei\tpipe.tif\nGröße\t\nFlags\t-----S--\n"
-        "Datum\t12/24/04 13:45:10\n\t\t\n\t\t\nStatus\tFile could not opened\n\n"
-        "==> " + good + " <==\n" + Block("good.tif");
+    const std::string expected = "==> " + good + " <==\n" + Block("good.tif")
+        + "\n"
+          "==> "
+        + missing + " <==\n" + folder
+        + "Datei\tmissing.tif\nGröße\t\nFlags\t--------\nDatum\t\n"
+          "\t\t\n\t\t\nStatus\t\n\n"
+          "==> "
+        + gif + " <==\n" + folder
+        + "Datei\tpicture.gif\nGröße\t8 Bytes\nFlags\t---A----\n"
+          "Datum\t12/24/04 13:45:10\nSektion\tFeld\tWert\nStatus\t\n\n"
+          "==> "
+        + pipe + " <==\n" + folder
+        + "Datei\tpipe.tif\nGröße\t\nFlags\t-----S--\n"
+          "Datum\t12/24/04 13:45:10\n\t\t\n\t\t\nStatus\tFile could not opened\n\n"
+          "==> "
+        + good + " <==\n" + Block("good.tif");
     EXPECT_EQ(run.out, expected);
     EXPECT_EQ(run.err, "tagskop-dump: " + missing + ": Ungültiges Argument zum Codieren des Datums.\n");
 }
@@ -195,7 +207,7 @@ TEST(DumpUsage, HelpAndUsageErrors)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Usage: tagskop-dump FILE..."), std::string::npos);
 
-    for (const auto& arguments : {std::vector<std::string> {}, std::vector<std::string> {"--"}}) {
+    for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{"--"}}) {
         const ProgramRun usage = Dump(arguments);
         EXPECT_EQ(usage.exitCode, 2);
         EXPECT_EQ(usage.out, "");

@@ -23,18 +23,19 @@ TEST_P(EscapeTextTest, KeepsOneRowOnOneLineOfUtf8)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, EscapeTextTest,
-    ::testing::Values(
-        EscapeCase {"Plain", "Hdr I", "Hdr I"},
-        EscapeCase {"Named", "a\\b\tc\nd\re", "a\\\\b\\tc\\nd\\re"},
-        EscapeCase {"OtherControls", std::string("\x01\x1F\x7F", 3) + std::string(1, '\0'), "\\x01\\x1F\\x7F\\x00"},
-        EscapeCase {"Utf8Kept", "Größe € ü", "Größe € ü"},
-        EscapeCase {"C1ControlsEscaped", "\xC2\x81x\xC2\x9D", "\\x81x\\x9D"},
-        EscapeCase {"NoBreakSpaceKept", "\xC2\xA0", "\xC2\xA0"},
-        EscapeCase {"InvalidBytes", "a\xFF\xC3", "a\\xFF\\xC3"},
-        EscapeCase {"OverlongEncoding", "\xC0\xAF", "\\xC0\\xAF"},
-        EscapeCase {"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
-        EscapeCase {"FourByteKept", "\xF0\x9F\x93\xB7", "\xF0\x9F\x93\xB7"}),
-    testing::CaseName());
+                         ::testing::Values(EscapeCase{"Plain", "Hdr I", "Hdr I"},
+                                           EscapeCase{"Named", "a\\b\tc\nd\re", "a\\\\b\\tc\\nd\\re"},
+                                           EscapeCase{"OtherControls",
+                                                      std::string("\x01\x1F\x7F", 3) + std::string(1, '\0'),
+                                                      "\\x01\\x1F\\x7F\\x00"},
+                                           EscapeCase{"Utf8Kept", "Größe € ü", "Größe € ü"},
+                                           EscapeCase{"C1ControlsEscaped", "\xC2\x81x\xC2\x9D", "\\x81x\\x9D"},
+                                           EscapeCase{"NoBreakSpaceKept", "\xC2\xA0", "\xC2\xA0"},
+                                           EscapeCase{"InvalidBytes", "a\xFF\xC3", "a\\xFF\\xC3"},
+                                           EscapeCase{"OverlongEncoding", "\xC0\xAF", "\\xC0\\xAF"},
+                                           EscapeCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+                                           EscapeCase{"FourByteKept", "\xF0\x9F\x93\xB7", "\xF0\x9F\x93\xB7"}),
+                         testing::CaseName());
 
 struct SpecialCase {
     const char* name;
@@ -62,7 +63,9 @@ TEST(EscapeText, SpecialBytesAtEveryPositionOfAWord)
         {"kept three-byte character", "\xE2\x82\xAC", "\xE2\x82\xAC"},
         {"kept space", " ", " "},
     };
-    for (const std::string word : {"Sektion", "Gr\xC3\xB6\xC3\x9F" "e"}) {
+    for (const std::string word : {"Sektion",
+                                   "Gr\xC3\xB6\xC3\x9F"
+                                   "e"}) {
         for (const SpecialCase& special : specials) {
             for (std::size_t at = 0; at <= word.size(); ++at) {
                 if (at < word.size() && (static_cast<unsigned char>(word[at]) & 0xC0) == 0x80)

@@ -55,8 +55,7 @@ TEST_P(RealFiles, EveryFileIsAnalysedWithoutCrashHangOrReport)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, RealFiles, ::testing::Values("wellformed", "malformed"),
-    testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Corpus, RealFiles, ::testing::Values("wellformed", "malformed"), testing::CaseName());
 
 } // namespace
 } // namespace tagskop

@@ -57,7 +57,8 @@ CorpusResult CompareCorpus(const std::vector<std::string>& files, const std::str
             continue;
         }
         ours->error = DumpError(dump.err, file);
-        const testing::ProgramRun reference = testing::RunProgram(tiffdump, {"-m", kTiffdumpItems, file}, kEnvironment, kTiffdumpSeconds);
+        const testing::ProgramRun reference =
+            testing::RunProgram(tiffdump, {"-m", kTiffdumpItems, file}, kEnvironment, kTiffdumpSeconds);
         const std::optional<ReferenceListing> theirs = ParseTiffdump(reference.out, reference.err);
         if (reference.exitCode < 0 || !theirs) {
             result.problems.push_back(file + ": tiffdump's listing does not parse:\n" + reference.out + reference.err);
@@ -81,8 +82,8 @@ std::string RuleSummary(const CorpusResult& result)
             files += here > 0 ? 1 : 0;
         }
         if (differences > 0)
-            summary += std::string(rule.name) + ": " + DecimalText(differences) + " in "
-                     + DecimalText(files) + " files\n";
+            summary +=
+                std::string(rule.name) + ": " + DecimalText(differences) + " in " + DecimalText(files) + " files\n";
     }
     return summary;
 }

@@ -15,8 +15,7 @@ constexpr std::array<RuleText, 17> kRules = {{
      "A value is read with at most 100 bytes, so a longer text shows its first 100 characters."},
     {Rule::TextEndsAtZeroByte, "text ends at a zero byte",
      "A text stops before its first zero byte; tiffdump prints all count bytes, also those behind it."},
-    {Rule::ByteListNotShown, "BYTE lists not shown",
-     "A BYTE entry with a count other than 1 has no value text."},
+    {Rule::ByteListNotShown, "BYTE lists not shown", "A BYTE entry with a count other than 1 has no value text."},
     {Rule::FirstValuesOnly, "first values only",
      "SHORT, LONG and RATIONAL entries show at most maxShown values (1; 2 for PageNumber), and an enumeration "
      "decodes the first value only; tiffdump prints them all."},

@@ -1,5 +1,5 @@
-#include "tests/differential/corpus_comparison.h"
 #include "analysis/number_text.h"
+#include "tests/differential/corpus_comparison.h"
 #include "tests/support/corpus_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -47,8 +47,8 @@ void ExpectAgreement(const CorpusResult& result, std::size_t fileCount)
     }
     if (faults > kFaultsShown)
         ADD_FAILURE() << DecimalText(faults) << " faults in all";
-    std::cout << "Compared " << DecimalText(result.files.size())
-              << " files; differences by rule:\n" << RuleSummary(result);
+    std::cout << "Compared " << DecimalText(result.files.size()) << " files; differences by rule:\n"
+              << RuleSummary(result);
 }
 
 class Differential : public ::testing::Test {

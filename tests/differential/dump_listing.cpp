@@ -20,8 +20,7 @@ std::vector<std::string_view> Cells(std::string_view line)
 }
 
 // Upper-case hexadecimal of exactly the given width.
-template <typename T>
-std::optional<T> Hex(std::string_view text, std::size_t width)
+template <typename T> std::optional<T> Hex(std::string_view text, std::size_t width)
 {
     if (text.size() != width || text.find_first_not_of("0123456789ABCDEF") != std::string_view::npos)
         return std::nullopt;
@@ -92,7 +91,7 @@ bool ReadRow(std::string_view section, std::string_view field, std::string_view 
     // A labelled row belongs to the entry row just above it.
     if (directory.entries.empty() || directory.entries.back().tag != *tag || directory.entries.back().labelled)
         return false;
-    directory.entries.back().labelled = LabelledRow {std::string(field), std::string(value)};
+    directory.entries.back().labelled = LabelledRow{std::string(field), std::string(value)};
     return true;
 }
 
@@ -104,7 +103,7 @@ std::optional<OurListing> ParseDump(std::string_view block)
     for (const std::string_view line : Lines(block)) {
         const std::vector<std::string_view> cells = Cells(line);
         const bool read = cells.size() == 2 ? ReadFact(cells[0], cells[1], listing)
-                        : cells.size() == 3 ? ReadRow(cells[0], cells[1], cells[2], listing)
+            : cells.size() == 3             ? ReadRow(cells[0], cells[1], cells[2], listing)
                                             : false;
         if (!read)
             return std::nullopt;
@@ -116,7 +115,7 @@ std::optional<std::vector<std::string>> DumpBlocks(std::string_view out, const s
 {
     // One file gets no header.
     if (files.size() == 1)
-        return std::vector<std::string> {std::string(out)};
+        return std::vector<std::string>{std::string(out)};
     std::vector<std::string> blocks;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string header = "==> " + files[i] + " <==\n";

@@ -23,14 +23,14 @@ struct OurEntry {
 };
 
 struct OurDirectory {
-    std::uint32_t entryCount = 0;      // "IFD\tAnz.Tags\tN"
+    std::uint32_t entryCount = 0; // "IFD\tAnz.Tags\tN"
     std::vector<OurEntry> entries;
     std::optional<std::uint32_t> next; // "IFD\tAdr IFDx\tHEX"; none when an error ended the walk here
 };
 
 // One file's block of tagskop-dump output, and its error line.
 struct OurListing {
-    bool headerValid = false;              // a "Hdr I" or "Hdr M" row
+    bool headerValid = false; // a "Hdr I" or "Hdr M" row
     bool bigEndian = false;
     std::uint32_t firstOffset = 0;
     std::vector<OurDirectory> directories;

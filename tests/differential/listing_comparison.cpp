@@ -45,7 +45,8 @@ private:
             return false;
         }
         if (theirs_.bigTiff) {
-            Explain(Rule::BigTiffReadAsClassic, {0, 0, 0, "header", ours_.headerValid ? "classic" : "invalid", "BigTIFF"});
+            Explain(Rule::BigTiffReadAsClassic,
+                    {0, 0, 0, "header", ours_.headerValid ? "classic" : "invalid", "BigTIFF"});
             return false;
         }
         if (!ours_.headerValid) {
@@ -80,8 +81,9 @@ private:
         if (ours.entryCount != theirCount)
             Fault({number, 0, 0, "entry count", DecimalText(ours.entryCount), DecimalText(theirCount)});
         if (ours.entryCount > kBlockEntries)
-            Explain(Rule::EntriesBeyondBlock, {number, 0, 0, "entries listed", DecimalText(ours.entries.size()),
-                                               DecimalText(theirs.entries.size())});
+            Explain(
+                Rule::EntriesBeyondBlock,
+                {number, 0, 0, "entries listed", DecimalText(ours.entries.size()), DecimalText(theirs.entries.size())});
 
         const std::size_t both = std::min(ours.entries.size(), theirs.entries.size());
         for (std::size_t i = 0; i < both && !ended_; ++i)
@@ -89,13 +91,14 @@ private:
         if (ended_)
             return;
         if (announced) {
-            Explain(Rule::CutDirectoryFilled, {number, 0, 0, "entries listed", DecimalText(ours.entries.size()),
-                                               DecimalText(theirs.entries.size())});
+            Explain(
+                Rule::CutDirectoryFilled,
+                {number, 0, 0, "entries listed", DecimalText(ours.entries.size()), DecimalText(theirs.entries.size())});
             return;
         }
         if (ours.entries.size() != std::min<std::size_t>(theirs.entries.size(), kBlockEntries))
-            Fault({number, 0, 0, "entries listed", DecimalText(ours.entries.size()),
-                   DecimalText(theirs.entries.size())});
+            Fault(
+                {number, 0, 0, "entries listed", DecimalText(ours.entries.size()), DecimalText(theirs.entries.size())});
         const std::string ourNext = ours.next ? DecimalText(*ours.next) : "none";
         if (!ours.next || *ours.next != theirs.next)
             Fault({number, 0, 0, "next-directory offset", ourNext, DecimalText(theirs.next)});
@@ -115,13 +118,13 @@ private:
         if (static_cast<std::uint32_t>(ours.count) != theirs.count)
             field("count", ours.count, theirs.count);
         else if (ours.count < 0)
-            Explain(Rule::CountShownSigned, {directory, entry, theirs.tag, "count", DecimalText(ours.count),
-                                             DecimalText(theirs.count)});
+            Explain(Rule::CountShownSigned,
+                    {directory, entry, theirs.tag, "count", DecimalText(ours.count), DecimalText(theirs.count)});
         if (ours.type != theirs.type)
             return;
 
         const ValueVerdict verdict = CompareValue(ours, theirs, theirs_, ours_.error);
-        Difference difference {directory, entry, theirs.tag, verdict.what, verdict.ours, verdict.theirs};
+        Difference difference{directory, entry, theirs.tag, verdict.what, verdict.ours, verdict.theirs};
         switch (verdict.outcome) {
         case ValueVerdict::Outcome::Agree:
             break;
@@ -158,7 +161,7 @@ private:
         const std::size_t ours = ours_.directories.size(), theirs = theirs_.directories.size();
         if (ours == theirs)
             return;
-        Difference difference {0, 0, 0, "directories", DecimalText(ours), DecimalText(theirs)};
+        Difference difference{0, 0, 0, "directories", DecimalText(ours), DecimalText(theirs)};
         if (ours == kMaxDirectories && theirs > kMaxDirectories)
             Explain(Rule::SixteenDirectories, std::move(difference));
         else if (const auto rule = ours > theirs ? WhyTheyStopped() : std::nullopt)
@@ -178,7 +181,7 @@ private:
                 if (entry.tag == kStripOffsets || entry.tag == kTileOffsets)
                     blocks += static_cast<std::uint32_t>(entry.count);
         const std::string expected = std::to_string(ours_.directories.size()) + " Directories ("
-                                   + std::to_string(static_cast<std::int32_t>(blocks)) + " Daten-Blöcke)";
+            + std::to_string(static_cast<std::int32_t>(blocks)) + " Daten-Blöcke)";
         if (ours_.status != expected)
             Fault({0, 0, 0, "status line", ours_.status, expected});
     }
@@ -203,7 +206,8 @@ std::string DescribeDifference(std::string_view file, const Difference& differen
         text += ": directory " + DecimalText(difference.directory);
     if (difference.entry > 0)
         text += ", entry " + DecimalText(difference.entry) + " (tag " + HexText(difference.tag, 4) + ")";
-    return text + ": " + difference.what + ": Tagskop \"" + difference.ours + "\", tiffdump \"" + difference.theirs + "\"";
+    return text + ": " + difference.what + ": Tagskop \"" + difference.ours + "\", tiffdump \"" + difference.theirs
+        + "\"";
 }
 
 } // namespace tagskop::differential

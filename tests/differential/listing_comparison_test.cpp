@@ -9,6 +9,7 @@
 namespace tagskop::differential {
 namespace {
 
+// clang-format off
 constexpr std::string_view kTiffdumpOut =
     "/tmp/x.tif:\n"
     "Magic: 0x4949 <little-endian> Version: 0x2a <ClassicTIFF>\n"
@@ -21,7 +22,9 @@ constexpr std::string_view kTiffdumpOut =
     "PageNumber (297) SHORT (3) 2<1 3>\n"
     "Colormap (320) SHORT (3) 768<0 1 2 ...>\n"
     "65000 (0xfde8) UNDEFINED (7) 2<0x1 0x2>\n";
+// clang-format on
 
+// clang-format off
 constexpr std::string_view kDumpBlock =
     "Pfad\t/tmp/\n"
     "Datei\tx.tif\n"
@@ -47,6 +50,7 @@ constexpr std::string_view kDumpBlock =
     "FDE8\tTyp/Anz\t7/2\n"
     "IFD\tAdr IFDx\t00000000\n"
     "Status\t1 Directories (2 Daten-Blöcke)\n";
+// clang-format on
 
 ReferenceListing Theirs()
 {
@@ -98,9 +102,11 @@ TEST_P(PlantedFaults, AreFoundAndNamed)
     EXPECT_NE(fault.ours, fault.theirs);
     const std::string text = DescribeDifference("/tmp/x.tif", fault);
     EXPECT_NE(text.find("/tmp/x.tif"), std::string::npos) << text;
-    EXPECT_NE(text.find("Tagskop \"" + fault.ours + "\", tiffdump \"" + fault.theirs + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Tagskop \"" + fault.ours + "\", tiffdump \"" + fault.theirs + "\""), std::string::npos)
+        << text;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Listings, PlantedFaults, ::testing::Values(
     PlantedFault {"ByteOrder", [](OurListing& l) { l.bigEndian = true; }, "byte order", 0, 0},
     PlantedFault {"FirstOffset", [](OurListing& l) { l.firstOffset = 10; }, "first directory offset", 1, 0},
@@ -124,19 +130,19 @@ INSTANTIATE_TEST_SUITE_P(Listings, PlantedFaults, ::testing::Values(
     PlantedFault {"StatusLine", [](OurListing& l) { l.status = "1 Directories (0 Daten-Blöcke)"; }, "status line", 0, 0},
     PlantedFault {"AnalysisError", [](OurListing& l) { l.error = "Gleitkommadivision durch Null."; }, "analysis error", 0, 0}),
     testing::CaseName());
+// clang-format on
 
 // The forms of tiffdump lines that the corpus rarely shows.
 TEST(TiffdumpListing, ReadsNamesWithSpacesUnknownNumbersAndEscapedTexts)
 {
-    const auto listing = ParseTiffdump(
-        "f.tif:\n"
-        "Magic: 0x4d4d <big-endian> Version: 0x2a <ClassicTIFF>\n"
-        "Directory 0: offset 4294967295 (0xffffffff) next 8 (0x8)\n"
-        "ICC Profile (34675) UNDEFINED (7) 3<0x1 0x2 00>\n"
-        "IgReferencePoints (Island Graphics) (32953) SHORT (3) 1<7>\n"
-        "65000 (0xfde8) 20 (0x14) 1<>\n"
-        "ImageDescription (270) ASCII (2) 9<a>b<\\t\\351\\0x ...>\n",
-        "f.tif: Could only read 4 of 9 entries in directory at offset 4294967295.\n");
+    const auto listing = ParseTiffdump("f.tif:\n"
+                                       "Magic: 0x4d4d <big-endian> Version: 0x2a <ClassicTIFF>\n"
+                                       "Directory 0: offset 4294967295 (0xffffffff) next 8 (0x8)\n"
+                                       "ICC Profile (34675) UNDEFINED (7) 3<0x1 0x2 00>\n"
+                                       "IgReferencePoints (Island Graphics) (32953) SHORT (3) 1<7>\n"
+                                       "65000 (0xfde8) 20 (0x14) 1<>\n"
+                                       "ImageDescription (270) ASCII (2) 9<a>b<\\t\\351\\0x ...>\n",
+                                       "f.tif: Could only read 4 of 9 entries in directory at offset 4294967295.\n");
     ASSERT_TRUE(listing.has_value());
     EXPECT_TRUE(listing->bigEndian);
     ASSERT_EQ(listing->directories.size(), 1u);
@@ -152,16 +158,17 @@ TEST(TiffdumpListing, ReadsNamesWithSpacesUnknownNumbersAndEscapedTexts)
     EXPECT_EQ(directory.entries[3].count, 9u);
     EXPECT_EQ(AsciiBytes(directory.entries[3].values), std::string("a>b<\t\xE9\0x", 8));
     ASSERT_EQ(listing->cutDirectories.size(), 1u);
-    EXPECT_EQ(listing->cutDirectories[0], std::make_pair(std::uint64_t {4294967295u}, std::uint32_t {9}));
+    EXPECT_EQ(listing->cutDirectories[0], std::make_pair(std::uint64_t{4294967295u}, std::uint32_t{9}));
 
-    EXPECT_FALSE(ParseTiffdump("f.tif:\nMagic: 0x4949 <little-endian> Version: 0x2a <ClassicTIFF>\nImageWidth 1<5>\n", ""));
+    EXPECT_FALSE(
+        ParseTiffdump("f.tif:\nMagic: 0x4949 <little-endian> Version: 0x2a <ClassicTIFF>\nImageWidth 1<5>\n", ""));
 }
 
 TEST(TiffdumpListing, KeepsNanQuotientsWhole)
 {
     ReferenceEntry entry;
     entry.values = "72 Nan (5/0) 0.5";
-    EXPECT_EQ(ValueItems(entry), (std::vector<std::string> {"72", "Nan (5/0)", "0.5"}));
+    EXPECT_EQ(ValueItems(entry), (std::vector<std::string>{"72", "Nan (5/0)", "0.5"}));
 }
 
 } // namespace

@@ -7,10 +7,9 @@
 namespace tagskop::differential {
 
 // The whole text as a number of type T in the given base, without locale.
-template <typename T>
-std::optional<T> ParseNumber(std::string_view text, int base = 10)
+template <typename T> std::optional<T> ParseNumber(std::string_view text, int base = 10)
 {
-    T value {};
+    T value{};
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value, base);
     if (text.empty() || error != std::errc() || stop != end)

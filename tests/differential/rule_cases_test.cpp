@@ -29,7 +29,7 @@ struct OneDirectory {
         auto offset = static_cast<std::uint32_t>(8 + 2 + 12 * entries.size() + 4);
         std::size_t area = 0;
         for (TiffBuilder::Entry& entry : placed) {
-            if (entry.field != std::array<std::uint8_t, 4> {} || area == areas.size())
+            if (entry.field != std::array<std::uint8_t, 4>{} || area == areas.size())
                 continue;
             entry.field = tiff.FieldLong(offset);
             offset += static_cast<std::uint32_t>(areas[area++].size());
@@ -84,10 +84,12 @@ Bytes SeventeenDirectories()
 Bytes BigTiff()
 {
     // "II", 43, offset size 8, 0, first directory at 16: one ImageWidth.
+    // clang-format off
     return {'I', 'I', 43, 0, 8, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0,
             1, 0, 0, 0, 0, 0, 0, 0,
             0, 1, 3, 0, 1, 0, 0, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0,
             0, 0, 0, 0, 0, 0, 0, 0};
+    // clang-format on
 }
 
 Bytes CutDirectory()
@@ -118,7 +120,7 @@ Bytes ManyEntries()
 Bytes ValueAreaPastEnd()
 {
     // A text of 50 announced bytes of which the file holds 10.
-    return OneDirectory {{{270, kAscii, 50, {}}}, {Text("ten bytes.")}}.Build();
+    return OneDirectory{{{270, kAscii, 50, {}}}, {Text("ten bytes.")}}.Build();
 }
 
 struct RuleCase {
@@ -129,6 +131,7 @@ struct RuleCase {
 
 const TiffBuilder kLittle;
 
+// clang-format off
 const RuleCase kCases[] = {
     {"SixteenDirectories", SeventeenDirectories, Rule::SixteenDirectories},
     {"BigTiff", BigTiff, Rule::BigTiffReadAsClassic},
@@ -161,6 +164,7 @@ const RuleCase kCases[] = {
     {"PageNumberOfThree", [] { return OneDirectory {{{297, kShort, 3, {}}}, {{1, 0, 3, 0, 7, 0}}}.Build(); },
      Rule::FirstValuesOnly},
 };
+// clang-format on
 
 class RuleCases : public ::testing::TestWithParam<RuleCase> {};
 
@@ -186,8 +190,10 @@ TEST_P(RuleCases, DifferOnlyByTheirRule)
     EXPECT_TRUE(ruled) << "no difference by the rule " << Describe(GetParam().rule).name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(SmallFiles, RuleCases, ::testing::ValuesIn(kCases),
     testing::CaseName());
+// clang-format on
 
 } // namespace
 } // namespace tagskop::differential

@@ -167,14 +167,17 @@ std::string AsciiBytes(std::string_view printed)
             continue;
         }
         const char next = printed[i + 1];
-        const auto octal = [&](std::size_t at) { return at < printed.size() && printed[at] >= '0' && printed[at] <= '7'; };
+        const auto octal = [&](std::size_t at) {
+            return at < printed.size() && printed[at] >= '0' && printed[at] <= '7';
+        };
         if (octal(i + 1) && octal(i + 2) && octal(i + 3)) {
-            bytes += static_cast<char>((printed[i + 1] - '0') * 64 + (printed[i + 2] - '0') * 8 + (printed[i + 3] - '0'));
+            bytes +=
+                static_cast<char>((printed[i + 1] - '0') * 64 + (printed[i + 2] - '0') * 8 + (printed[i + 3] - '0'));
             i += 3;
             continue;
         }
         constexpr std::string_view kLetters = "0tbrnv";
-        constexpr std::string_view kBytes {"\0\t\b\r\n\v", 6};
+        constexpr std::string_view kBytes{"\0\t\b\r\n\v", 6};
         const std::size_t which = kLetters.find(next);
         if (which == std::string_view::npos) {
             bytes += c; // a backslash of the text itself

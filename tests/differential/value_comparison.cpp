@@ -24,21 +24,17 @@ struct CataloguedTag {
 // The tags that get a labelled row or are counted, with the decoder that
 // makes the row's value: what a reader of the file is promised to see.
 constexpr std::array<CataloguedTag, 43> kCatalogue = {{
-    {254, Decoder::Enumeration},  {255, Decoder::Enumeration}, {256, Decoder::Formatted},
-    {257, Decoder::Formatted},    {258, Decoder::Formatted},   {259, Decoder::Enumeration},
-    {262, Decoder::Enumeration},  {263, Decoder::Enumeration}, {264, Decoder::Formatted},
-    {265, Decoder::Formatted},    {266, Decoder::Enumeration}, {269, Decoder::Formatted},
-    {270, Decoder::Formatted},    {271, Decoder::Formatted},   {272, Decoder::Formatted},
-    {273, Decoder::BlockCount},   {274, Decoder::Enumeration}, {277, Decoder::Formatted},
-    {278, Decoder::Formatted},    {280, Decoder::Formatted},   {281, Decoder::Formatted},
-    {282, Decoder::Formatted},    {283, Decoder::Formatted},   {284, Decoder::Enumeration},
-    {285, Decoder::Formatted},    {286, Decoder::Formatted},   {287, Decoder::Formatted},
-    {292, Decoder::Enumeration},  {293, Decoder::Enumeration}, {296, Decoder::Enumeration},
-    {297, Decoder::Formatted, 2}, {305, Decoder::Formatted},   {306, Decoder::Formatted},
-    {315, Decoder::Formatted},    {317, Decoder::Enumeration}, {320, Decoder::PaletteSize},
-    {322, Decoder::Formatted},    {323, Decoder::Formatted},   {324, Decoder::BlockCount},
-    {339, Decoder::Enumeration},  {33302, Decoder::Formatted}, {33303, Decoder::Formatted},
-    {33432, Decoder::Formatted},
+    {254, Decoder::Enumeration}, {255, Decoder::Enumeration}, {256, Decoder::Formatted},    {257, Decoder::Formatted},
+    {258, Decoder::Formatted},   {259, Decoder::Enumeration}, {262, Decoder::Enumeration},  {263, Decoder::Enumeration},
+    {264, Decoder::Formatted},   {265, Decoder::Formatted},   {266, Decoder::Enumeration},  {269, Decoder::Formatted},
+    {270, Decoder::Formatted},   {271, Decoder::Formatted},   {272, Decoder::Formatted},    {273, Decoder::BlockCount},
+    {274, Decoder::Enumeration}, {277, Decoder::Formatted},   {278, Decoder::Formatted},    {280, Decoder::Formatted},
+    {281, Decoder::Formatted},   {282, Decoder::Formatted},   {283, Decoder::Formatted},    {284, Decoder::Enumeration},
+    {285, Decoder::Formatted},   {286, Decoder::Formatted},   {287, Decoder::Formatted},    {292, Decoder::Enumeration},
+    {293, Decoder::Enumeration}, {296, Decoder::Enumeration}, {297, Decoder::Formatted, 2}, {305, Decoder::Formatted},
+    {306, Decoder::Formatted},   {315, Decoder::Formatted},   {317, Decoder::Enumeration},  {320, Decoder::PaletteSize},
+    {322, Decoder::Formatted},   {323, Decoder::Formatted},   {324, Decoder::BlockCount},   {339, Decoder::Enumeration},
+    {33302, Decoder::Formatted}, {33303, Decoder::Formatted}, {33432, Decoder::Formatted},
 }};
 
 constexpr std::size_t kValueBytes = 100;
@@ -46,7 +42,8 @@ constexpr std::uint16_t kByte = 1, kAscii = 2, kShort = 3, kLong = 4, kRational 
 
 const CataloguedTag* FindCatalogued(std::uint16_t tag)
 {
-    const auto* found = std::find_if(kCatalogue.begin(), kCatalogue.end(), [tag](const auto& item) { return item.tag == tag; });
+    const auto* found =
+        std::find_if(kCatalogue.begin(), kCatalogue.end(), [tag](const auto& item) { return item.tag == tag; });
     return found == kCatalogue.end() ? nullptr : found;
 }
 
@@ -62,7 +59,8 @@ ValueVerdict Verdict(ValueVerdict::Outcome outcome, Rule rule, std::string what,
 
 ValueVerdict Fault(std::string what, std::string ours, std::string theirs)
 {
-    return Verdict(ValueVerdict::Outcome::Fault, Rule::FirstValuesOnly, std::move(what), std::move(ours), std::move(theirs));
+    return Verdict(ValueVerdict::Outcome::Fault, Rule::FirstValuesOnly, std::move(what), std::move(ours),
+                   std::move(theirs));
 }
 
 // Agreement, or a difference that rule explains when the two texts differ.
@@ -79,7 +77,8 @@ ValueVerdict Expect(const std::string& ours, const std::string& expected, const 
 bool ValueAreaUnread(const ReferenceEntry& entry, const ReferenceListing& listing)
 {
     return entry.values.empty() && entry.count > 0
-        && std::find(listing.unreadValueTags.begin(), listing.unreadValueTags.end(), entry.tag) != listing.unreadValueTags.end();
+        && std::find(listing.unreadValueTags.begin(), listing.unreadValueTags.end(), entry.tag)
+        != listing.unreadValueTags.end();
 }
 
 // tiffdump prints a BYTE as "0x1f" (zero as "00").
@@ -159,13 +158,14 @@ ValueVerdict CompareQuotients(const std::string& ours, const ReferenceEntry& the
             continue;
         // "Nan (A/0)": division by zero when A is not 0, an invalid operation when it is.
         const bool zeroNumerator = items[i].starts_with("Nan (0/");
-        const std::string expected = zeroNumerator ? "Ungültige Gleitkommaoperation." : "Gleitkommadivision durch Null.";
+        const std::string expected =
+            zeroNumerator ? "Ungültige Gleitkommaoperation." : "Gleitkommadivision durch Null.";
         if (ourError != expected || !ours.empty())
             return Fault("zero-denominator error", std::string(ourError) + ours, expected);
         return Verdict(ValueVerdict::Outcome::EndsAnalysis, Rule::ZeroDenominatorEndsAnalysis, "value",
                        std::string(ourError), items[i]);
     }
-    const std::vector<std::string_view> parts = ours.empty() ? std::vector<std::string_view> {} : Split(ours, " / ");
+    const std::vector<std::string_view> parts = ours.empty() ? std::vector<std::string_view>{} : Split(ours, " / ");
     if (parts.size() != shown)
         return Fault("value", ours, Joined(items, shown, " "));
     for (std::size_t i = 0; i < shown; ++i) {
@@ -225,7 +225,8 @@ std::pair<std::int64_t, std::optional<Rule>> EnumerationValue(const ReferenceEnt
 ValueVerdict CompareEnumeration(const std::string& ours, const ReferenceEntry& theirs)
 {
     const auto [expected, rule] = EnumerationValue(theirs);
-    const std::optional<std::int64_t> shown = ParseNumber<std::int64_t>(std::string_view(ours).substr(0, ours.find(" - ")));
+    const std::optional<std::int64_t> shown =
+        ParseNumber<std::int64_t>(std::string_view(ours).substr(0, ours.find(" - ")));
     if (!shown || *shown != expected)
         return Fault("enumeration value", ours, std::to_string(expected) + " (tiffdump " + theirs.values + ")");
     if (rule)

@@ -1,8 +1,8 @@
 #include "intake/analyse_file.h"
 
 #include "analysis/analysis_error.h"
-#include "intake/file_facts.h"
 #include "analysis/memory_table.h"
+#include "intake/file_facts.h"
 #include "tests/support/case_name.h"
 #include "tests/support/expect_analysis_error.h"
 #include "tests/support/temp_dir.h"
@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,15 +33,18 @@ std::vector<std::uint8_t> SmallTiff()
 
 std::size_t OpenDescriptors()
 {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                                  std::filesystem::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
 }
 
 class AnalyseFileTest : public ::testing::Test {
 protected:
     void SetUp() override { ::setenv("TZ", "UTC", 1); }
 
-    IntakeResult Analyse(const std::string& path) { return AnalyseFile(path, facts, table, state, TimeZoneRules::TakenAtEachConversion); }
+    IntakeResult Analyse(const std::string& path)
+    {
+        return AnalyseFile(path, facts, table, state, TimeZoneRules::TakenAtEachConversion);
+    }
 
     TempDir dir;
     FileFacts facts;
@@ -83,12 +86,12 @@ TEST_P(FlagsTest, ShowsTheFileKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FlagsTest,
-    ::testing::Values(FlagsCase {"Ordinary", "a.tif", 0644, "---A----"},
-                      FlagsCase {"ReadOnly", "b.tif", 0444, "---A---R"},
-                      FlagsCase {"GroupWritableOnly", "c.tif", 0460, "---A----"},
-                      FlagsCase {"Hidden", ".d.tif", 0644, "---A--H-"},
-                      FlagsCase {"HiddenReadOnly", ".tif", 0400, "---A--HR"}),
-    testing::CaseName());
+                         ::testing::Values(FlagsCase{"Ordinary", "a.tif", 0644, "---A----"},
+                                           FlagsCase{"ReadOnly", "b.tif", 0444, "---A---R"},
+                                           FlagsCase{"GroupWritableOnly", "c.tif", 0460, "---A----"},
+                                           FlagsCase{"Hidden", ".d.tif", 0644, "---A--H-"},
+                                           FlagsCase{"HiddenReadOnly", ".tif", 0400, "---A--HR"}),
+                         testing::CaseName());
 
 TEST_F(AnalyseFileTest, FifoShowsItsFactsAndIsNotOpened)
 {
@@ -159,8 +162,8 @@ TEST_P(DateErrorTest, EndsTheIntakeBeforeTheOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DateErrorTest,
-    ::testing::Values(DateErrorCase {"Missing", false}, DateErrorCase {"Folder", true}),
-    testing::CaseName());
+                         ::testing::Values(DateErrorCase{"Missing", false}, DateErrorCase{"Folder", true}),
+                         testing::CaseName());
 
 TEST_F(AnalyseFileTest, TimeBefore1980IsADateError)
 {

@@ -49,20 +49,21 @@ TEST_P(DateTextTest, FollowsZoneAndRegionalSettings)
     EXPECT_EQ(TextOf(c.when), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, DateTextTest,
-    ::testing::Values(
-        DateCase {"GermanOddSecondCutDown", "UTC", "de_DE.UTF-8", 1103895911, "24.12.2004 13:45:10"},
-        DateCase {"GermanMidnightShowsDateAlone", "UTC", "de_DE.UTF-8", 1103846400, "24.12.2004"},
-        DateCase {"GermanOneSecondAfterMidnightIsMidnight", "UTC", "de_DE.UTF-8", 1103846401, "24.12.2004"},
-        DateCase {"BerlinWinter", "Europe/Berlin", "de_DE.UTF-8", 1103892311, "24.12.2004 13:45:10"},
-        DateCase {"BerlinSummer", "Europe/Berlin", "de_DE.UTF-8", 1088679600, "01.07.2004 13:00:00"},
-        DateCase {"CLocale", "UTC", "C", 1103895911, "12/24/04 13:45:10"},
-        DateCase {"TwelveHourClock", "UTC", "en_US.UTF-8", 1103895911, "12/24/2004 01:45:10 PM"},
-        DateCase {"FirstFatSecond", "UTC", "de_DE.UTF-8", 315532800, "01.01.1980"},
-        DateCase {"LastFatSecond", "UTC", "de_DE.UTF-8", 4354819199, "31.12.2107 23:59:58"},
-        DateCase {"Before1980", "UTC", "de_DE.UTF-8", 315532799, "(none)"},
-        DateCase {"After2107", "UTC", "de_DE.UTF-8", 4354819200, "(none)"},
-        DateCase {"LocalTimeDecidesTheRange", "Europe/Berlin", "de_DE.UTF-8", 315529200, "01.01.1980"}),
+INSTANTIATE_TEST_SUITE_P(
+    Times, DateTextTest,
+    ::testing::Values(DateCase{"GermanOddSecondCutDown", "UTC", "de_DE.UTF-8", 1103895911, "24.12.2004 13:45:10"},
+                      DateCase{"GermanMidnightShowsDateAlone", "UTC", "de_DE.UTF-8", 1103846400, "24.12.2004"},
+                      DateCase{"GermanOneSecondAfterMidnightIsMidnight", "UTC", "de_DE.UTF-8", 1103846401,
+                               "24.12.2004"},
+                      DateCase{"BerlinWinter", "Europe/Berlin", "de_DE.UTF-8", 1103892311, "24.12.2004 13:45:10"},
+                      DateCase{"BerlinSummer", "Europe/Berlin", "de_DE.UTF-8", 1088679600, "01.07.2004 13:00:00"},
+                      DateCase{"CLocale", "UTC", "C", 1103895911, "12/24/04 13:45:10"},
+                      DateCase{"TwelveHourClock", "UTC", "en_US.UTF-8", 1103895911, "12/24/2004 01:45:10 PM"},
+                      DateCase{"FirstFatSecond", "UTC", "de_DE.UTF-8", 315532800, "01.01.1980"},
+                      DateCase{"LastFatSecond", "UTC", "de_DE.UTF-8", 4354819199, "31.12.2107 23:59:58"},
+                      DateCase{"Before1980", "UTC", "de_DE.UTF-8", 315532799, "(none)"},
+                      DateCase{"After2107", "UTC", "de_DE.UTF-8", 4354819200, "(none)"},
+                      DateCase{"LocalTimeDecidesTheRange", "Europe/Berlin", "de_DE.UTF-8", 315529200, "01.01.1980"}),
     testing::CaseName());
 
 TEST_F(RegionalSettings, LastWriteTimeOfARealFile)

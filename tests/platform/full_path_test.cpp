@@ -28,16 +28,17 @@ TEST_P(FullPathTest, CompletesRelativePathsOnly)
     EXPECT_EQ(FullPath(c.path, c.currentFolder), c.full);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FullPathTest,
-    ::testing::Values(
-        FullPathCase {"FullPathStays", "/bilder/a.tif", "/home/u", "/bilder/a.tif"},
-        FullPathCase {"NameInTheCurrentFolder", "a.tif", "/home/u", "/home/u/a.tif"},
-        FullPathCase {"FolderWithTrailingSlash", "a.tif", "/home/u/", "/home/u/a.tif"},
-        FullPathCase {"RootFolder", "a.tif", "/", "/a.tif"},
-        FullPathCase {"DotsAreNotTidied", "../b/./a.tif", "/home/u", "/home/u/../b/./a.tif"},
-        FullPathCase {"BytesThatAreNotUtf8", "scan\xE4\xFF.tif", "/home/\xFC", "/home/\xFC/scan\xE4\xFF.tif"},
-        FullPathCase {"UnknownFolderLeavesItRelative", "a.tif", "", "a.tif"},
-        FullPathCase {"EmptyStaysEmpty", "", "/home/u", ""}),
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FullPathTest,
+    ::testing::Values(FullPathCase{"FullPathStays", "/bilder/a.tif", "/home/u", "/bilder/a.tif"},
+                      FullPathCase{"NameInTheCurrentFolder", "a.tif", "/home/u", "/home/u/a.tif"},
+                      FullPathCase{"FolderWithTrailingSlash", "a.tif", "/home/u/", "/home/u/a.tif"},
+                      FullPathCase{"RootFolder", "a.tif", "/", "/a.tif"},
+                      FullPathCase{"DotsAreNotTidied", "../b/./a.tif", "/home/u", "/home/u/../b/./a.tif"},
+                      FullPathCase{"BytesThatAreNotUtf8", "scan\xE4\xFF.tif", "/home/\xFC",
+                                   "/home/\xFC/scan\xE4\xFF.tif"},
+                      FullPathCase{"UnknownFolderLeavesItRelative", "a.tif", "", "a.tif"},
+                      FullPathCase{"EmptyStaysEmpty", "", "/home/u", ""}),
     testing::CaseName());
 
 // Steps into a chain of folders whose full name is longer than a first guess

@@ -46,7 +46,7 @@ public:
 
 private:
     std::vector<std::uint8_t> bytes_;
-    MemorySource direct_ {bytes_};
+    MemorySource direct_{bytes_};
 };
 
 struct Read {
@@ -58,7 +58,7 @@ constexpr std::uint8_t kUntouched = 0xEE;
 
 Read ReadFrom(ByteSource& source, std::uint64_t offset, std::size_t length)
 {
-    Read read {std::vector<std::uint8_t>(length, kUntouched), 0};
+    Read read{std::vector<std::uint8_t>(length, kUntouched), 0};
     read.delivered = source.ReadAt(offset, read.bytes);
     return read;
 }
@@ -119,8 +119,10 @@ TEST(ReadAheadSource, ReadsEachAlignedBlockOnceAndNothingPastTheEnd)
         for (const ReadCase& c : kReadCases)
             ReadFrom(source, c.offset, c.length);
     }
-    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {
-        {0, 16384}, {16384, 16384}, {32768, 16384}, {49152, 100}};
+    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {{0, 16384},
+                                                                         {16384, 16384},
+                                                                         {32768, 16384},
+                                                                         {49152, 100}};
     EXPECT_EQ(file.reads, expected);
 }
 
@@ -138,8 +140,11 @@ TEST(ReadAheadSource, BeyondTheBudgetReadsGoStraightToTheFile)
     ExpectSameRead(source, direct, kFileSize - 5, 20); // last block, straight, cut at the end
     ExpectSameRead(source, direct, 20, 8);             // block 0 again, held
 
-    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {
-        {0, 16384}, {32768, 16384}, {16390, 10}, {16384, 6}, {49247, 5}};
+    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {{0, 16384},
+                                                                         {32768, 16384},
+                                                                         {16390, 10},
+                                                                         {16384, 6},
+                                                                         {49247, 5}};
     EXPECT_EQ(file.reads, expected);
 }
 
@@ -150,17 +155,17 @@ TEST(ReadAheadSource, FailedBlockReadDeliversNothingAndIsNotRepeated)
     file.failTo = 2 * kBlock;
     ReadAheadSource source(file, kFileSize);
 
-    std::array<std::uint8_t, 8> buffer {};
+    std::array<std::uint8_t, 8> buffer{};
     buffer.fill(kUntouched);
     EXPECT_EQ(ReadZeroFilled(source, kBlock + 100, buffer), 0u);
-    EXPECT_EQ(buffer, (std::array<std::uint8_t, 8> {}));
+    EXPECT_EQ(buffer, (std::array<std::uint8_t, 8>{}));
     EXPECT_EQ(ReadFrom(source, kBlock + 200, 8).delivered, 0u);
     // A read from the block before runs up to the failed one and stops.
     const Read across = ReadFrom(source, kBlock - 3, 8);
     EXPECT_EQ(across.delivered, 3u);
     EXPECT_EQ(std::vector<std::uint8_t>(across.bytes.begin(), across.bytes.begin() + 3),
-              (std::vector<std::uint8_t> {Pattern(kBlock)[kBlock - 3], Pattern(kBlock)[kBlock - 2],
-                                          Pattern(kBlock)[kBlock - 1]}));
+              (std::vector<std::uint8_t>{Pattern(kBlock)[kBlock - 3], Pattern(kBlock)[kBlock - 2],
+                                         Pattern(kBlock)[kBlock - 1]}));
     const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {{16384, 16384}, {0, 16384}};
     EXPECT_EQ(file.reads, expected);
 }

@@ -36,14 +36,14 @@ TEST(ReadOnlyFile, FirstOpenSharesWithNobodyAndPositionedReadsStopAtTheEnd)
         EXPECT_EQ(file->Size(), 5);
         EXPECT_FALSE(AnotherProcessCanLock(path));
 
-        std::array<std::uint8_t, 4> buffer {9, 9, 9, 9};
+        std::array<std::uint8_t, 4> buffer{9, 9, 9, 9};
         EXPECT_EQ(file->ReadAt(3, buffer), 2u);
         EXPECT_EQ(buffer[0], 4);
         EXPECT_EQ(buffer[1], 5);
         EXPECT_EQ(file->ReadAt(5, buffer), 0u);
         EXPECT_EQ(file->ReadAt(0xFFFFFFFFu, buffer), 0u);
         EXPECT_EQ(ReadZeroFilled(*file, 4, buffer), 1u);
-        EXPECT_EQ(buffer, (std::array<std::uint8_t, 4> {5, 0, 0, 0}));
+        EXPECT_EQ(buffer, (std::array<std::uint8_t, 4>{5, 0, 0, 0}));
     }
     EXPECT_TRUE(AnotherProcessCanLock(path));
 }

@@ -23,22 +23,23 @@ inline std::string NameOf(ByteOrder order)
 }
 
 template <typename Case>
-    requires requires(const Case& c) { std::string(c.name); }
+requires requires(const Case& c)
+{
+    std::string(c.name);
+}
 std::string NameOf(const Case& c)
 {
     return std::string(c.name);
 }
 
-template <typename Case>
-std::string NameOf(const std::tuple<Case, ByteOrder>& inOrder)
+template <typename Case> std::string NameOf(const std::tuple<Case, ByteOrder>& inOrder)
 {
     return NameOf(std::get<0>(inOrder)) + (std::get<1>(inOrder) == ByteOrder::Big ? "_MM" : "_II");
 }
 
 // Names the cases of INSTANTIATE_TEST_SUITE_P, as its last argument.
 struct CaseName {
-    template <typename Param>
-    std::string operator()(const ::testing::TestParamInfo<Param>& info) const
+    template <typename Param> std::string operator()(const ::testing::TestParamInfo<Param>& info) const
     {
         return NameOf(info.param);
     }

@@ -11,8 +11,7 @@ namespace tagskop::testing {
 
 // Expects action to end with an AnalysisError whose message is text. An
 // action that ends normally is a failure, reported with what it returned.
-template <typename Action>
-void ExpectAnalysisError(Action&& action, std::string_view text)
+template <typename Action> void ExpectAnalysisError(Action&& action, std::string_view text)
 {
     try {
         if constexpr (std::is_void_v<std::invoke_result_t<Action>>) {

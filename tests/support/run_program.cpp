@@ -41,7 +41,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         if (!replaced(*entry))
             env.emplace_back(*entry);
 
-    std::vector<char*> argv {const_cast<char*>(program.c_str())};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

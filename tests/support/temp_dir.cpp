@@ -1,10 +1,10 @@
 #include "tests/support/temp_dir.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace tagskop::testing {

@@ -84,7 +84,8 @@ std::array<std::uint8_t, 4> TiffBuilder::FieldShorts(std::uint16_t first, std::u
 
 std::array<std::uint8_t, 4> TiffBuilder::FieldLong(std::uint32_t value) const
 {
-    const std::array<std::uint8_t, 4> big = {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+    const std::array<std::uint8_t, 4> big = {static_cast<std::uint8_t>(value >> 24),
+                                             static_cast<std::uint8_t>(value >> 16),
                                              static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
     if (order_ == ByteOrder::Big)
         return big;
@@ -101,7 +102,8 @@ TiffBuilder::Entry TiffBuilder::Long(std::uint16_t tag, std::uint32_t value) con
     return {tag, 4, 1, FieldLong(value)};
 }
 
-TiffBuilder::Entry TiffBuilder::AtOffset(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t offset) const
+TiffBuilder::Entry TiffBuilder::AtOffset(std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+                                         std::uint32_t offset) const
 {
     return {tag, type, count, FieldLong(offset)};
 }

@@ -1,12 +1,12 @@
 // Dropping files onto the window: the extension test, the drop's order, the
 // error that ends a drop, and drops taken only as copies.
-#include "window/analysis_grid.h"
-#include "window/analysis_table_model.h"
-#include "window/tiff_extension.h"
-#include "window/t_form1.h"
-#include "window/unwritten_settings.h"
 #include "tests/support/tiff_builder.h"
 #include "tests/window/window_test_support.h"
+#include "window/analysis_grid.h"
+#include "window/analysis_table_model.h"
+#include "window/t_form1.h"
+#include "window/tiff_extension.h"
+#include "window/unwritten_settings.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -111,8 +111,9 @@ private slots:
         QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
         const QUrl remote(QStringLiteral("https://example.org/remote.tif"));
         Drop(form, {Local(a), remote, Local(b), Local(c)});
-        QCOMPARE(Texts(status), (QStringList{QStringLiteral("2 Directories (0 Daten-Blöcke)"),
-                                             QStringLiteral("1 Directories (0 Daten-Blöcke)")}));
+        QCOMPARE(Texts(status),
+                 (QStringList{QStringLiteral("2 Directories (0 Daten-Blöcke)"),
+                              QStringLiteral("1 Directories (0 Daten-Blöcke)")}));
         QCOMPARE(form.Label4->text(), QStringLiteral("c.TIFF"));
         QCOMPARE(form.Label6->text(), QStringLiteral("%1 Bytes").arg(QFileInfo(c).size()));
         QCOMPARE(form.StringGrid1->model()->rowCount(), 1 + 1 + 4 + 1);
@@ -179,7 +180,9 @@ private slots:
     void ANameInAnotherEncodingIsAnalysed()
     {
         QTemporaryDir dir;
-        const QByteArray path = QFile::encodeName(dir.path()) + "/gr\xF6\xDF" "e.tif";
+        const QByteArray path = QFile::encodeName(dir.path())
+            + "/gr\xF6\xDF"
+              "e.tif";
         const std::vector<std::uint8_t> bytes = SmallTiff();
         {
             FILE* out = std::fopen(path.constData(), "wb");
@@ -190,7 +193,7 @@ private slots:
         TForm1 form;
         QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
         Drop(form, {QUrl::fromEncoded("file://" + path.toPercentEncoding("/"))});
-        QCOMPARE(Texts(status), QStringList {QStringLiteral("1 Directories (0 Daten-Blöcke)")});
+        QCOMPARE(Texts(status), QStringList{QStringLiteral("1 Directories (0 Daten-Blöcke)")});
     }
 
     // A source that offers a move would delete its file once the drop is done.

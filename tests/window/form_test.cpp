@@ -1,8 +1,8 @@
 // The window as it starts, its menu, "Beenden", the labels and the grid.
+#include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
-#include "tests/window/window_test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using tagskop::TForm1;
@@ -94,8 +94,8 @@ private slots:
         QTemporaryDir dir;
         TForm1 form;
         QSignalSpy inserts(form.StringGrid1->model(), &QAbstractItemModel::rowsInserted);
-        form.AnalyseFile(tagskop::testing::WriteFile(dir.path(), QStringLiteral("three.tif"),
-                                                     tagskop::testing::SmallTiff(3, 5)));
+        form.AnalyseFile(
+            tagskop::testing::WriteFile(dir.path(), QStringLiteral("three.tif"), tagskop::testing::SmallTiff(3, 5)));
         QCOMPARE(inserts.count(), 3);
         QCOMPARE(form.StringGrid1->model()->rowCount(), 1 + 3 * (5 + 2));
     }
@@ -145,7 +145,8 @@ private slots:
     {
         QTemporaryDir dir;
         TForm1 form;
-        form.AnalyseFile(tagskop::testing::WriteFile(dir.path(), QStringLiteral("a.tif"), tagskop::testing::SmallTiff()));
+        form.AnalyseFile(
+            tagskop::testing::WriteFile(dir.path(), QStringLiteral("a.tif"), tagskop::testing::SmallTiff()));
         const QAbstractItemModel* grid = form.StringGrid1->model();
         // Table rows 1 and 2 (the header and the directory row), columns 1 and 2.
         form.StringGrid1->selectionModel()->select(QItemSelection(grid->index(0, 1), grid->index(1, 2)),
@@ -160,7 +161,8 @@ private slots:
     {
         QTemporaryDir dir;
         TForm1 form;
-        form.AnalyseFile(tagskop::testing::WriteFile(dir.path(), QStringLiteral("a.tif"), tagskop::testing::SmallTiff()));
+        form.AnalyseFile(
+            tagskop::testing::WriteFile(dir.path(), QStringLiteral("a.tif"), tagskop::testing::SmallTiff()));
         const QAbstractItemModel* grid = form.StringGrid1->model();
         form.StringGrid1->selectionModel()->select(QItemSelection(grid->index(0, 0), grid->index(2, 2)),
                                                    QItemSelectionModel::ClearAndSelect);

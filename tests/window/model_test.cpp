@@ -1,9 +1,9 @@
 // The analysis table behind the grid: row 0 as the header, one model change
 // per change of the row count, cells outside the table left alone.
+#include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
 #include "window/analysis_table_model.h"
 #include "window/model_table.h"
-#include "tests/window/window_test_support.h"
 
 #include <QSignalSpy>
 #include <QTest>

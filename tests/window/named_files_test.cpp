@@ -1,10 +1,10 @@
 // Files named on the command line: each analysed in the given order, with no
 // extension test, an error ending the list, and names kept as bytes.
+#include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
 #include "window/analysis_table_model.h"
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
-#include "tests/window/window_test_support.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -61,9 +61,10 @@ private slots:
         TForm1 form;
         QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
         form.AnalyseNamedFiles({Bytes(a), Bytes(b), Bytes(c)});
-        QCOMPARE(Texts(status), (QStringList{QStringLiteral("2 Directories (0 Daten-Blöcke)"),
-                                             QStringLiteral("3 Directories (0 Daten-Blöcke)"),
-                                             QStringLiteral("1 Directories (0 Daten-Blöcke)")}));
+        QCOMPARE(Texts(status),
+                 (QStringList{QStringLiteral("2 Directories (0 Daten-Blöcke)"),
+                              QStringLiteral("3 Directories (0 Daten-Blöcke)"),
+                              QStringLiteral("1 Directories (0 Daten-Blöcke)")}));
         QCOMPARE(form.Label2->text(), dir.path() + u'/');
         QCOMPARE(form.Label4->text(), QStringLiteral("c.dat"));
         QCOMPARE(form.StringGrid1->model()->rowCount(), 1 + 1 + 4 + 1);
@@ -93,7 +94,9 @@ private slots:
     void ANameInAnotherEncodingIsAnalysed()
     {
         QTemporaryDir dir;
-        const QByteArray path = Bytes(dir.path()) + "/gr\xF6\xDF" "e.tif";
+        const QByteArray path = Bytes(dir.path())
+            + "/gr\xF6\xDF"
+              "e.tif";
         const std::vector<std::uint8_t> bytes = SmallTiff(2, 1);
         {
             FILE* out = std::fopen(path.constData(), "wb");

@@ -1,9 +1,9 @@
 // "Öffnen": the dialog's filter, cancel, a typed name analysed without an
 // extension test, and the name box holding the last name chosen.
+#include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
-#include "tests/window/window_test_support.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -14,8 +14,8 @@
 #include <QMessageBox>
 #include <QStyle>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <QTest>
+#include <QTreeView>
 
 using tagskop::TForm1;
 using tagskop::testing::SmallTiff;
@@ -149,7 +149,8 @@ private slots:
         QTemporaryDir dir;
         TForm1 form;
         form.AnalyseFile(WriteFile(dir.path(), QStringLiteral("first.tif"), SmallTiff()));
-        const QString jpeg = WriteFile(dir.path(), QStringLiteral("bild.jpg"), {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F'});
+        const QString jpeg =
+            WriteFile(dir.path(), QStringLiteral("bild.jpg"), {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F'});
         WhenModalShows([&](QWidget& dialog) { Choose(dialog, jpeg); });
         form.Open1Click();
         QCOMPARE(form.Label4->text(), QStringLiteral("bild.jpg"));

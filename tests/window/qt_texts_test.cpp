@@ -1,10 +1,10 @@
 // Qt's own texts follow the user's language: run once with LANG=de_DE.UTF-8
 // and once with LANG=C, each run expecting the texts of its own locale.
+#include "tests/window/window_test_support.h"
 #include "window/error_box.h"
 #include "window/qt_translations.h"
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
-#include "tests/window/window_test_support.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -33,10 +33,10 @@ struct QtTexts {
 
 // By the name of the locale the test runs in.
 const std::map<QString, QtTexts> kExpected = {
-    {QStringLiteral("de_DE"), {QStringLiteral("Suchen in:"), QStringLiteral("Öffnen"), QStringLiteral("Abbrechen"),
-                               QStringLiteral("OK")}},
-    {QStringLiteral("C"), {QStringLiteral("Look in:"), QStringLiteral("Open"), QStringLiteral("Cancel"),
-                           QStringLiteral("OK")}},
+    {QStringLiteral("de_DE"),
+     {QStringLiteral("Suchen in:"), QStringLiteral("Öffnen"), QStringLiteral("Abbrechen"), QStringLiteral("OK")}},
+    {QStringLiteral("C"),
+     {QStringLiteral("Look in:"), QStringLiteral("Open"), QStringLiteral("Cancel"), QStringLiteral("OK")}},
 };
 
 // A button's text as shown, without the mark of its accelerator letter.

@@ -1,9 +1,9 @@
 // A real drop under X: a drag source program drags a file onto the shown
 // window, moved by xdotool, and the window analyses it. Run by with_xvfb.sh.
+#include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
-#include "tests/window/window_test_support.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -21,8 +21,8 @@ private slots:
     void ADroppedFileIsAnalysed()
     {
         QTemporaryDir dir;
-        const QString file = tagskop::testing::WriteFile(dir.path(), QStringLiteral("dropped.tif"),
-                                                         tagskop::testing::SmallTiff(1, 5));
+        const QString file =
+            tagskop::testing::WriteFile(dir.path(), QStringLiteral("dropped.tif"), tagskop::testing::SmallTiff(1, 5));
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -37,10 +37,11 @@ private slots:
         // two programs can agree on the drop before the button is let go.
         QProcess mouse;
         mouse.start(QStringLiteral("xdotool"),
-                    {"mousemove", "--sync", "1150", "150", "sleep", "0.2", "mousedown", "1", "sleep", "0.2",
-                     "mousemove", "--sync", "1120", "160", "sleep", "0.2", "mousemove", "--sync", "900", "300",
-                     "sleep", "0.2", "mousemove", "--sync", "520", "420", "sleep", "0.3", "mousemove", "--sync",
-                     "500", "430", "sleep", "0.3", "mouseup", "1"});
+                    {"mousemove", "--sync", "1150",      "150",    "sleep",     "0.2",    "mousedown", "1",
+                     "sleep",     "0.2",    "mousemove", "--sync", "1120",      "160",    "sleep",     "0.2",
+                     "mousemove", "--sync", "900",       "300",    "sleep",     "0.2",    "mousemove", "--sync",
+                     "520",       "420",    "sleep",     "0.3",    "mousemove", "--sync", "500",       "430",
+                     "sleep",     "0.3",    "mouseup",   "1"});
         QVERIFY2(mouse.waitForStarted(), qPrintable(mouse.errorString()));
 
         QTRY_COMPARE_WITH_TIMEOUT(form.Label4->text(), QStringLiteral("dropped.tif"), 15000);

@@ -10,8 +10,8 @@
 int main()
 {
     // "II", first directory at 8, one entry ImageWidth SHORT 64, no next one.
-    constexpr std::array<std::uint8_t, 26> file = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0, 1, 3,
-                                                   0, 1, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0};
+    constexpr std::array<std::uint8_t, 26> file = {'I', 'I', 42, 0, 8, 0,  0, 0, 1, 0, 0, 1, 3,
+                                                   0,   1,   0,  0, 0, 64, 0, 0, 0, 0, 0, 0, 0};
     tagskop::MemorySource source(file);
     tagskop::MemoryTable table;
     tagskop::AnalysisState state;
