@@ -22,6 +22,8 @@
 using tagskop::AnalysisTableModel;
 using tagskop::TForm1;
 using tagskop::testing::SmallTiff;
+using tagskop::testing::TableOf;
+using tagskop::testing::Texts;
 using tagskop::testing::WriteFile;
 
 namespace {
@@ -52,19 +54,6 @@ DropOutcome Drop(TForm1& form, const QList<QUrl>& urls, Qt::DropActions offered 
 QUrl Local(const QString& path)
 {
     return QUrl::fromLocalFile(path);
-}
-
-AnalysisTableModel& TableOf(TForm1& form)
-{
-    return *qobject_cast<AnalysisTableModel*>(form.StringGrid1->model());
-}
-
-QStringList Texts(const QSignalSpy& spy)
-{
-    QStringList texts;
-    for (const QList<QVariant>& arguments : spy)
-        texts.append(arguments.front().toString());
-    return texts;
 }
 
 } // namespace

@@ -20,22 +20,11 @@
 using tagskop::AnalysisTableModel;
 using tagskop::TForm1;
 using tagskop::testing::SmallTiff;
+using tagskop::testing::TableOf;
+using tagskop::testing::Texts;
 using tagskop::testing::WriteFile;
 
 namespace {
-
-AnalysisTableModel& TableOf(TForm1& form)
-{
-    return *qobject_cast<AnalysisTableModel*>(form.StringGrid1->model());
-}
-
-QStringList Texts(const QSignalSpy& spy)
-{
-    QStringList texts;
-    for (const QList<QVariant>& arguments : spy)
-        texts.append(arguments.front().toString());
-    return texts;
-}
 
 QByteArray Bytes(const QString& path)
 {

@@ -1,10 +1,14 @@
 #include "tests/window/window_test_support.h"
 
 #include "tests/support/tiff_builder.h"
+#include "window/analysis_grid.h"
+#include "window/analysis_table_model.h"
+#include "window/t_form1.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QWidget>
 
@@ -58,6 +62,19 @@ std::vector<std::uint8_t> SmallTiff(int directories, int entries)
         nextAt = tiff.AppendDirectory(list);
     }
     return tiff.Bytes();
+}
+
+AnalysisTableModel& TableOf(TForm1& form)
+{
+    return *qobject_cast<AnalysisTableModel*>(form.StringGrid1->model());
+}
+
+QStringList Texts(const QSignalSpy& spy)
+{
+    QStringList texts;
+    for (const QList<QVariant>& arguments : spy)
+        texts.append(arguments.front().toString());
+    return texts;
 }
 
 } // namespace tagskop::testing

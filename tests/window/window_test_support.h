@@ -4,13 +4,20 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+class QSignalSpy;
 class QWidget;
+
+namespace tagskop {
+class AnalysisTableModel;
+class TForm1;
+} // namespace tagskop
 
 namespace tagskop::testing {
 
@@ -24,6 +31,13 @@ QString WriteFile(const QString& dir, const QString& name, const std::vector<std
 // A little-endian file of `directories` chained directories, each holding
 // `entries` entries of an unrecognised tag.
 std::vector<std::uint8_t> SmallTiff(int directories = 1, int entries = 3);
+
+// The model behind the window's grid.
+AnalysisTableModel& TableOf(TForm1& form);
+
+// The first argument of every signal a spy caught, as text: the status lines
+// an analysis showed, in their order.
+QStringList Texts(const QSignalSpy& spy);
 
 } // namespace tagskop::testing
 
