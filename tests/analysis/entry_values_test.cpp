@@ -279,7 +279,10 @@ class ZeroDenominator : public ::testing::TestWithParam<std::tuple<ZeroDenominat
 
 TEST_P(ZeroDenominator, IsAnErrorWithItsText)
 {
-    const auto& [z, order] = GetParam();
+    // Named apart, not as a structured binding, so that the lambda below can
+    // capture it with every compiler the packagers use.
+    const ZeroDenominatorCase& z = std::get<0>(GetParam());
+    const ByteOrder order = std::get<1>(GetParam());
     const ValueCase c{.name = z.name,
                       .type = kRational,
                       .count = z.count,
