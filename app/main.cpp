@@ -26,11 +26,14 @@ int main(int argc, char* argv[])
     tagskop::KeepQtSettingsUnwritten();
     tagskop::LoadQtTranslations(application);
 
-    // File names are the system's bytes, taken as they are.
-    const std::string currentFolder = tagskop::CurrentFolder();
+    // File names are the system's bytes, taken as they are; the current
+    // folder is asked for only when there are names to complete.
     QList<QByteArray> named;
-    for (int i = 1; i < argc; ++i)
-        named.append(QByteArray::fromStdString(tagskop::FullPath(argv[i], currentFolder)));
+    if (argc > 1) {
+        const std::string currentFolder = tagskop::CurrentFolder();
+        for (int i = 1; i < argc; ++i)
+            named.append(QByteArray::fromStdString(tagskop::FullPath(argv[i], currentFolder)));
+    }
 
     tagskop::TForm1 Form1;
     Form1.show();
