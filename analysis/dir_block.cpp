@@ -49,11 +49,12 @@ std::size_t TDirBlock::EntriesHeld() const
 
 TTiffEntry TDirBlock::Entry(std::size_t i) const
 {
-    // One bounds check for the whole entry; the walk asks for every entry
+    // One bounds check for the whole entry, on i itself, so no position is
+    // formed from an index outside the block; the walk asks for every entry
     // more than once.
-    const std::size_t at = EntryPosition(i);
-    if (i < 1 || at > bytes.size() - kEntrySize)
+    if (i < 1 || i > kMaxBlockEntries)
         throw std::out_of_range("entry outside the directory block");
+    const std::size_t at = EntryPosition(i);
     const auto byte = [&](std::size_t k) { return std::uint32_t{bytes[at + k]}; };
     TTiffEntry entry;
     entry.tag = static_cast<std::uint16_t>(byte(0) | byte(1) << 8);

@@ -19,9 +19,9 @@ std::string StatusLineText(std::int32_t directories, std::int32_t dataBlocks)
 
 } // namespace
 
-DirectoryWalk::DirectoryWalk(ByteSource& file, AnalysisTable& table, AnalysisState& state,
+DirectoryWalk::DirectoryWalk(ByteSource& file, std::int64_t fileSize, AnalysisTable& table, AnalysisState& state,
                              std::string_view decimalSeparator)
-    : file_(file), table_(table), state_(state), decimalSeparator_(decimalSeparator)
+    : file_(file), fileSize_(fileSize), table_(table), state_(state), decimalSeparator_(decimalSeparator)
 {
 }
 
@@ -63,7 +63,7 @@ bool DirectoryWalk::Run()
         }
         offset = block.NextOffset();
         WriteRow("IFD", "Adr IFDx", HexChars(static_cast<std::uint32_t>(offset), 8).View());
-    } while (offset != 0 && directoryCount_ < kMaxDirectories && static_cast<std::int64_t>(offset) < state_.fileSize);
+    } while (offset != 0 && directoryCount_ < kMaxDirectories && static_cast<std::int64_t>(offset) < fileSize_);
 
     table_.SetStatusLine(StatusLineText(directoryCount_, static_cast<std::int32_t>(dataBlockCount_)));
     return true;
@@ -100,9 +100,10 @@ void DirectoryWalk::WriteRow(std::string_view section, std::string_view field, s
     table_.SetCell(2, row, value);
 }
 
-bool AnalyseDirectories(ByteSource& file, AnalysisTable& table, AnalysisState& state, std::string_view decimalSeparator)
+bool AnalyseDirectories(ByteSource& file, std::int64_t fileSize, AnalysisTable& table, AnalysisState& state,
+                        std::string_view decimalSeparator)
 {
-    return DirectoryWalk(file, table, state, decimalSeparator).Run();
+    return DirectoryWalk(file, fileSize, table, state, decimalSeparator).Run();
 }
 
 } // namespace tagskop

@@ -18,9 +18,11 @@ inline constexpr std::int32_t kMaxDirectories = 16;
 // header, directory, entry and next-directory rows and the status line.
 class DirectoryWalk {
 public:
-    // Quotients are shown with decimalSeparator, the same text for the whole
-    // walk.
-    DirectoryWalk(ByteSource& file, AnalysisTable& table, AnalysisState& state, std::string_view decimalSeparator);
+    // The chain is followed only to offsets below fileSize, the length of the
+    // file in bytes. Quotients are shown with decimalSeparator, the same text
+    // for the whole walk.
+    DirectoryWalk(ByteSource& file, std::int64_t fileSize, AnalysisTable& table, AnalysisState& state,
+                  std::string_view decimalSeparator);
 
     // Reads the file's header into the directory block and walks the chain.
     // False when the header test fails (the table is then cut to its title row).
@@ -46,6 +48,7 @@ private:
     std::int32_t AddLabelledRow(std::uint16_t tag, std::string_view label);
 
     ByteSource& file_;
+    const std::int64_t fileSize_;
     AnalysisTable& table_;
     AnalysisState& state_;
     const std::string decimalSeparator_;
@@ -54,8 +57,9 @@ private:
     std::uint32_t dataBlockCount_ = 0; // wraps at 32 bits, shown signed
 };
 
-// Analyses an opened file: its header into state.dirBlock, then the walk.
-bool AnalyseDirectories(ByteSource& file, AnalysisTable& table, AnalysisState& state,
+// Analyses an opened file of fileSize bytes: its header into state.dirBlock,
+// then the walk.
+bool AnalyseDirectories(ByteSource& file, std::int64_t fileSize, AnalysisTable& table, AnalysisState& state,
                         std::string_view decimalSeparator);
 
 } // namespace tagskop

@@ -90,9 +90,9 @@ Outcome Analyse(std::span<const std::uint8_t> file, std::uint8_t stale)
     MemorySource source(file);
     Outcome outcome;
     outcome.state.dirBlock.bytes.fill(stale);
-    outcome.state.fileSize = static_cast<std::int64_t>(file.size());
     try {
-        outcome.walked = AnalyseDirectories(source, outcome.table, outcome.state, ".");
+        outcome.walked =
+            AnalyseDirectories(source, static_cast<std::int64_t>(file.size()), outcome.table, outcome.state, ".");
     } catch (const AnalysisError& error) {
         outcome.error = error.what();
     }

@@ -39,8 +39,8 @@ IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, Analy
     facts.ShowSize(DecimalText(state.fileSize) + " Bytes");
 
     ReadAheadSource source(*file, static_cast<std::uint64_t>(state.fileSize));
-    return AnalyseDirectories(source, table, state, DecimalSeparator()) ? IntakeResult::Walked
-                                                                        : IntakeResult::NoTiffHeader;
+    return AnalyseDirectories(source, state.fileSize, table, state, DecimalSeparator()) ? IntakeResult::Walked
+                                                                                        : IntakeResult::NoTiffHeader;
 }
 
 } // namespace tagskop

@@ -35,8 +35,7 @@ struct Walked {
 Walked Walk(const std::vector<std::uint8_t>& file, MemoryTable table = {}, AnalysisState state = {})
 {
     MemorySource source(file);
-    state.fileSize = static_cast<std::int64_t>(file.size());
-    const bool valid = AnalyseDirectories(source, table, state, ".");
+    const bool valid = AnalyseDirectories(source, static_cast<std::int64_t>(file.size()), table, state, ".");
     return {valid, std::move(table), state};
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,18 @@ TEST(SwapDirectory, ConvertsNoMoreEntriesThanTheBlockHolds)
     EXPECT_EQ(block.EntryCount(), 65535);
     EXPECT_EQ(block.EntriesHeld(), kMaxBlockEntries);
     EXPECT_EQ(block.NextOffset(), 42u);
+}
+
+// 2^62 + 1 makes 12 × (i − 1) wrap to 0, so a check on the product alone
+// would hand out entry 1 for it.
+TEST(DirBlockEntry, OnlyIndicesOfTheBlocksRoomGiveAnEntry)
+{
+    TDirBlock block;
+    block.bytes[TDirBlock::EntryPosition(kMaxBlockEntries)] = 0x2A;
+    EXPECT_EQ(block.Entry(kMaxBlockEntries).tag, 0x2A);
+    for (const std::size_t outside :
+         {std::size_t{0}, kMaxBlockEntries + 1, (std::size_t{1} << 62) + 1, std::numeric_limits<std::size_t>::max()})
+        EXPECT_THROW(block.Entry(outside), std::out_of_range) << outside;
 }
 
 } // namespace

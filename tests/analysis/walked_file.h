@@ -14,10 +14,7 @@ namespace tagskop::testing {
 // its value routines can be asked about the entries of the last directory.
 class WalkedFile {
 public:
-    explicit WalkedFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes))
-    {
-        state_.fileSize = static_cast<std::int64_t>(bytes_.size());
-    }
+    explicit WalkedFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
     WalkedFile(const WalkedFile&) = delete;
     WalkedFile& operator=(const WalkedFile&) = delete;
 
@@ -31,7 +28,7 @@ private:
     MemorySource source_{bytes_};
     MemoryTable table_;
     AnalysisState state_;
-    DirectoryWalk walk_{source_, table_, state_, "."};
+    DirectoryWalk walk_{source_, static_cast<std::int64_t>(bytes_.size()), table_, state_, "."};
 };
 
 } // namespace tagskop::testing

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -39,7 +40,12 @@ std::size_t OpenDescriptors()
 
 class AnalyseFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { ::setenv("TZ", "UTC", 1); }
+    // Dates in UTC and in the C locale's formats, so that their text is known.
+    void SetUp() override
+    {
+        ::setenv("TZ", "UTC", 1);
+        std::setlocale(LC_ALL, "C");
+    }
 
     IntakeResult Analyse(const std::string& path)
     {
@@ -61,7 +67,7 @@ TEST_F(AnalyseFileTest, OrdinaryFileShowsAllFactsAndIsWalked)
     EXPECT_EQ(facts.folder, dir.Path() + "/");
     EXPECT_EQ(facts.name, "scan.tif");
     EXPECT_EQ(facts.flags, "---A----");
-    EXPECT_FALSE(facts.date.empty());
+    EXPECT_EQ(facts.date, "12/24/04 13:45:10"); // seconds cut to even
     EXPECT_EQ(facts.size, std::to_string(SmallTiff().size()) + " Bytes");
     EXPECT_EQ(state.fileSize, static_cast<std::int64_t>(SmallTiff().size()));
     EXPECT_EQ(table.StatusLine(), "1 Directories (0 Daten-Blöcke)");

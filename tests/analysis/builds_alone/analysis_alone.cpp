@@ -15,8 +15,7 @@ int main()
     tagskop::MemorySource source(file);
     tagskop::MemoryTable table;
     tagskop::AnalysisState state;
-    state.fileSize = file.size();
-    if (!tagskop::AnalyseDirectories(source, table, state, ".") || table.Rows().at(4).at(2) != "64") {
+    if (!tagskop::AnalyseDirectories(source, file.size(), table, state, ".") || table.Rows().at(4).at(2) != "64") {
         std::fputs("the core alone did not walk the file\n", stderr);
         return 1;
     }
