@@ -3,6 +3,7 @@
 #include "analysis/byte_order.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -20,9 +21,11 @@ void Reverse4(std::array<std::uint8_t, kDirBlockSize>& b, std::size_t at)
     std::swap(b.at(at + 1), b.at(at + 2));
 }
 
-bool AlwaysReversed(std::uint16_t type)
+std::span<std::uint8_t, 4> FourBytes(std::array<std::uint8_t, kDirBlockSize>& b, std::size_t at)
 {
-    return type == kLong || type == kSLong || type == kFloat || type == kRational;
+    if (at > b.size() - 4)
+        throw std::out_of_range("value field outside the directory block");
+    return std::span(b).subspan(at).first<4>();
 }
 
 } // namespace
@@ -86,10 +89,7 @@ void SwapDirectory(TDirBlock& block)
         Reverse4(b, at + 4);
         const std::uint16_t type = Load16(b, at + 2, ByteOrder::Little);
         const auto count = static_cast<std::int32_t>(Load32(b, at + 4, ByteOrder::Little));
-        if (count > 1 || AlwaysReversed(type))
-            Reverse4(b, at + 8);
-        else if (count == 1 && (type == kShort || type == kSShort))
-            Exchange2(b, at + 8);
+        ApplyFieldChange(BigEndianFieldChange(type, count), FourBytes(b, at + 8));
     }
     Reverse4(b, TDirBlock::EntryPosition(n + 1));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/field_types.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -9,18 +11,6 @@ namespace tagskop {
 inline constexpr std::size_t kMaxBlockEntries = 341;
 inline constexpr std::size_t kEntrySize = 12;
 inline constexpr std::size_t kDirBlockSize = 2 + kMaxBlockEntries * kEntrySize + 4;
-
-// TIFF field types the analysis acts on.
-enum FieldType : std::uint16_t {
-    kByte = 1,
-    kAscii = 2,
-    kShort = 3,
-    kLong = 4,
-    kRational = 5,
-    kSShort = 8,
-    kSLong = 9,
-    kFloat = 11,
-};
 
 // One 12-byte directory entry as held in the block (host order after the
 // conversion of a big-endian directory).

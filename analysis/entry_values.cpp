@@ -2,6 +2,7 @@
 
 #include "analysis/byte_order.h"
 #include "analysis/cp1252.h"
+#include "analysis/field_types.h"
 #include "analysis/number_text.h"
 #include "analysis/quotient_text.h"
 
@@ -22,50 +23,35 @@ struct ValueBytes {
     std::size_t delivered = 0;
 };
 
-// Size of one value in the value area; 0 for types never read from one.
-std::size_t AreaValueSize(std::uint16_t type)
+std::size_t ValueSize(std::uint16_t type)
 {
-    switch (type) {
-    case kAscii:
-        return 1;
-    case kShort:
-        return 2;
-    case kLong:
-        return 4;
-    case kRational:
-        return 8;
-    default:
-        return 0;
-    }
+    return FieldTypeRuleOf(type).valueSize;
 }
 
-// Values that TIFF writers store in the value field itself and that no value
-// area holds: texts of up to 4 bytes and SHORT pairs.
-bool ValuesInField(const TTiffEntry& entry)
+// The four bytes of the value field as the file holds them, undoing what the
+// conversion of a big-endian directory did to them.
+std::array<std::uint8_t, 4> StoredField(const TTiffEntry& entry, ByteOrder order)
 {
-    const auto count = static_cast<std::uint32_t>(entry.count);
-    return (entry.type == kAscii && count >= 1 && count <= 4) || (entry.type == kShort && count == 2);
+    std::array<std::uint8_t, 4> field = entry.value;
+    if (order == ByteOrder::Big)
+        ApplyFieldChange(BigEndianFieldChange(entry.type, entry.count), field);
+    return field;
 }
 
-// The value field as the file holds it: a big-endian directory had the field
-// of every entry with a count above 1 reversed as one 32-bit number.
+// The values held in the value field, in the file's byte order.
 ValueBytes FieldInFileOrder(const TTiffEntry& entry, ByteOrder order)
 {
     ValueBytes values;
-    std::copy(entry.value.begin(), entry.value.end(), values.bytes.begin());
-    if (order == ByteOrder::Big && entry.count > 1)
-        std::reverse(values.bytes.begin(), values.bytes.begin() + 4);
-    values.delivered = std::min<std::size_t>(static_cast<std::uint32_t>(entry.count) * AreaValueSize(entry.type), 4);
+    const std::array<std::uint8_t, 4> field = StoredField(entry, order);
+    std::copy(field.begin(), field.end(), values.bytes.begin());
+    values.delivered = std::min<std::size_t>(static_cast<std::uint32_t>(entry.count) * ValueSize(entry.type), 4);
     return values;
 }
 
-// Where the value area lies. A big-endian directory reverses the field of a
-// SHORT or ASCII entry only for counts from 2 up; a count that reads as
-// negative stands for a huge unsigned one, whose field is an offset too.
+// Where the value area lies: the field as stored, read in the file's order.
 std::uint64_t AreaOffset(const TTiffEntry& entry, ByteOrder order)
 {
-    const bool leftAsRead = entry.count < 0 && (entry.type == kShort || entry.type == kAscii);
-    return order == ByteOrder::Big && leftAsRead ? Swap32(entry.ValueLong()) : entry.ValueLong();
+    return Load32(StoredField(entry, order), 0, order);
 }
 
 // One read of the value area: count values, at most the buffer's 100 bytes.
@@ -73,7 +59,7 @@ std::uint64_t AreaOffset(const TTiffEntry& entry, ByteOrder order)
 ValueBytes ReadValueArea(ByteSource& file, const TTiffEntry& entry, ByteOrder order)
 {
     ValueBytes values;
-    const std::uint64_t wanted = std::uint64_t{static_cast<std::uint32_t>(entry.count)} * AreaValueSize(entry.type);
+    const std::uint64_t wanted = std::uint64_t{static_cast<std::uint32_t>(entry.count)} * ValueSize(entry.type);
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, kValueBufferSize));
     if (length > 0)
         values.delivered =
@@ -83,7 +69,8 @@ ValueBytes ReadValueArea(ByteSource& file, const TTiffEntry& entry, ByteOrder or
 
 ValueBytes EntryValueBytes(ByteSource& file, const TTiffEntry& entry, ByteOrder order)
 {
-    return ValuesInField(entry) ? FieldInFileOrder(entry, order) : ReadValueArea(file, entry, order);
+    return ValuesFitInField(entry.type, entry.count) ? FieldInFileOrder(entry, order)
+                                                     : ReadValueArea(file, entry, order);
 }
 
 // The text is made in a buffer that holds the longest one, then copied once.
@@ -136,7 +123,7 @@ std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxS
                                .View());
     }
 
-    const std::size_t size = AreaValueSize(entry.type);
+    const std::size_t size = ValueSize(entry.type);
     if (size == 0)
         return {};
     const ValueBytes values = EntryValueBytes(file_, entry, byteOrder_);
@@ -177,7 +164,7 @@ std::int32_t DirectoryWalk::ReadFirstValue(std::size_t entryIndex, std::int32_t 
         return -1;
 
     const ValueBytes values = EntryValueBytes(file_, entry, byteOrder_);
-    const std::size_t size = AreaValueSize(entry.type);
+    const std::size_t size = ValueSize(entry.type);
     const std::uint64_t at = std::uint64_t{static_cast<std::uint32_t>(element) - 1} * size;
     if (at >= values.delivered)
         return -1;
