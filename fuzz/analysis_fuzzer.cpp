@@ -1,9 +1,14 @@
-// Runs the whole analysis, header test to status line, on arbitrary bytes and
-// aborts when an invariant that must hold for any input breaks.
+// Runs the whole analysis, header test to status line, on arbitrary bytes
+// read the way every real run reads them, through the read-ahead blocks, and
+// aborts when an invariant that must hold for any input breaks. The input's
+// last bytes choose the block size and the block budget; the rest is the file.
 #include "analysis/analysis_error.h"
 #include "analysis/analysis_table.h"
 #include "analysis/directory_walk.h"
 #include "analysis/memory_source.h"
+#include "platform/read_ahead_source.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,32 +86,55 @@ struct Outcome {
     AnalysisState state;
     bool walked = false;
     std::string error;
+
+    bool SameAs(const Outcome& other) const
+    {
+        return table.SameAs(other.table) && walked == other.walked && error == other.error;
+    }
 };
 
-// One analysis of the bytes, with the directory block holding `stale` bytes
-// from an earlier file.
-Outcome Analyse(std::span<const std::uint8_t> file, std::uint8_t stale)
+// One analysis of a file of fileSize bytes read through source, with the
+// directory block holding `stale` bytes from an earlier file.
+Outcome Analyse(ByteSource& source, std::size_t fileSize, std::uint8_t stale)
 {
-    MemorySource source(file);
     Outcome outcome;
     outcome.state.dirBlock.bytes.fill(stale);
     try {
         outcome.walked =
-            AnalyseDirectories(source, static_cast<std::int64_t>(file.size()), outcome.table, outcome.state, ".");
+            AnalyseDirectories(source, static_cast<std::int64_t>(fileSize), outcome.table, outcome.state, ".");
     } catch (const AnalysisError& error) {
         outcome.error = error.what();
     }
     return outcome;
 }
 
+Outcome AnalyseInMemory(std::span<const std::uint8_t> file, std::uint8_t stale)
+{
+    MemorySource source(file);
+    return Analyse(source, file.size(), stale);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::span<const std::uint8_t> file(data, size);
-    const Outcome outcome = Analyse(file, 0xA5);
-    const Outcome overZeros = Analyse(file, 0x00);
-    if (!outcome.table.SameAs(overZeros.table) || outcome.error != overZeros.error)
+    FuzzedDataProvider input(data, size);
+    // Block sizes spread evenly over their powers of two, from 1 byte to
+    // 64 KiB, so that blocks of a few bytes come up as often as the 16 KiB of
+    // real runs; budgets from none to past the real one.
+    const int scale = input.ConsumeIntegralInRange(0, 15);
+    const std::size_t blockSize = input.ConsumeIntegralInRange<std::size_t>(1, std::size_t{2} << scale);
+    const std::size_t blockBudget = input.ConsumeIntegralInRange<std::size_t>(0, ReadAheadSource::kBlockBudget + 16);
+    const std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
+    const std::span<const std::uint8_t> file(bytes);
+
+    MemorySource memory(file);
+    ReadAheadSource readAhead(memory, file.size(), blockSize, blockBudget);
+    const Outcome outcome = Analyse(readAhead, file.size(), 0xA5);
+    const Outcome direct = AnalyseInMemory(file, 0xA5);
+    if (!outcome.SameAs(direct))
+        Broken("the read-ahead blocks change what the walk shows");
+    if (!direct.SameAs(AnalyseInMemory(file, 0x00)))
         Broken("the result depends on bytes an earlier file left in the block");
 
     const CheckingTable& table = outcome.table;
