@@ -32,7 +32,7 @@ trap '[[ -n $manager ]] && kill "$manager" 2>/dev/null; kill "$xvfb" 2>/dev/null
 
 # Xvfb picks a free display itself and writes its number once it listens.
 # -noreset keeps the root window's resources when a client disconnects.
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1600x1200x24 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
   [[ -s "$work/display" ]] && break
