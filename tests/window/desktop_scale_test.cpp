@@ -1,9 +1,9 @@
-// The real window on an X server whose desktop text size is TAGSKOP_XFT_DPI
-// (96, 120, 144 or 192), with a window manager's frame where TAGSKOP_FRAMED is
-// 1: where the window opens and how large, frame included, where each control
-// sits and in which font, which field names the grid cuts, and that the
-// grid's frame and lines are drawn whole.
-// Run by with_xvfb.sh --dpi N [--twm].
+// The real window on a desktop of TAGSKOP_DESKTOP_DPI pixels per inch (96,
+// 120, 144 or 192): on an X server by its Xft.dpi, with a window manager's
+// frame where TAGSKOP_FRAMED is 1, or on a Wayland output of scale 1 or 2,
+// where the compositor places the window and draws the screen: where the window opens and how large, frame included,
+// where each control sits and in which font, which field names the grid cuts, and that the grid's frame and lines are
+// drawn whole. Run by with_xvfb.sh --dpi N [--twm].
 #include "analysis/tag_catalogue.h"
 #include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
@@ -132,11 +132,16 @@ const std::array<ScaleCase, 4> kCases = {{
 
 const ScaleCase* CaseOfThisDesktop()
 {
-    const int dpi = qEnvironmentVariableIntValue("TAGSKOP_XFT_DPI");
+    const int dpi = qEnvironmentVariableIntValue("TAGSKOP_DESKTOP_DPI");
     for (const ScaleCase& scaleCase : kCases)
         if (scaleCase.dpi == dpi)
             return &scaleCase;
     return nullptr;
+}
+
+bool OnWayland()
+{
+    return QGuiApplication::platformName() == QStringLiteral("wayland");
 }
 
 bool Framed()
@@ -249,10 +254,10 @@ private slots:
     void initTestCase()
     {
         tagskop::KeepQtSettingsUnwritten();
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            QSKIP("needs an X server (run by with_xvfb.sh)");
+        if (QGuiApplication::platformName() != QStringLiteral("xcb") && !OnWayland())
+            QSKIP("needs an X server or a Wayland compositor (run by with_xvfb.sh or with_weston.sh)");
         const ScaleCase* expected = CaseOfThisDesktop();
-        QVERIFY2(expected, "TAGSKOP_XFT_DPI names no case");
+        QVERIFY2(expected, "TAGSKOP_DESKTOP_DPI names no case");
         // Whole device pixels: one device pixel per widget pixel up to 1.75 x.
         const QScreen& screen = *QGuiApplication::primaryScreen();
         QCOMPARE(screen.devicePixelRatio(), double(expected->ratio));
@@ -277,6 +282,14 @@ private slots:
     void OpensAt133By80WithItsScaledOuterSize()
     {
         const ScaleCase& expected = *CaseOfThisDesktop();
+        if (OnWayland()) {
+            // Frame included, as Qt draws it; the place is the compositor's.
+            const QSize outer = form_->frameGeometry().size() * expected.ratio;
+            QVERIFY2(std::abs(outer.width() - expected.outer.width()) <= 1
+                         && std::abs(outer.height() - expected.outer.height()) <= 1,
+                     qPrintable(QDebug::toString(outer)));
+            return;
+        }
         if (expected.ratio == 1 || !Framed()) {
             QTRY_COMPARE_WITH_TIMEOUT(OuterOnScreen(*form_), expected.outer, 10000);
             return;
@@ -353,6 +366,8 @@ private slots:
     // pixels as the ratio), nothing in between.
     void GridFrameAndLinesAreDrawnWhole()
     {
+        if (OnWayland())
+            QSKIP("a Wayland client cannot read the screen");
         const ScaleCase& expected = *CaseOfThisDesktop();
         const int ratio = expected.ratio;
         const auto [c0, c1, c2] = expected.columns;

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -47,6 +48,20 @@ QString ToolTipOver(tagskop::AnalysisGrid& grid, const QModelIndex& cell)
     QCoreApplication::sendEvent(grid.viewport(), &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
+
+// On Wayland the compositor places a window and keeps its place to itself.
+bool CompositorPlaces()
+{
+    return QGuiApplication::platformName() == QStringLiteral("wayland");
+}
+
+// A headless Wayland compositor has no seat, and without one no clipboard.
+#define SKIP_WITHOUT_CLIPBOARD()                                                                                       \
+    do {                                                                                                               \
+        QGuiApplication::clipboard()->setText(QStringLiteral("probe"));                                                \
+        if (QGuiApplication::clipboard()->text() != QStringLiteral("probe"))                                           \
+            QSKIP("this display offers no clipboard");                                                                 \
+    } while (false)
 
 QString AccessibleName(QWidget* widget)
 {
@@ -117,14 +132,16 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
-    // The offscreen screen has 96 dots per inch: the design's 874 x 641 at
-    // 0.8, at 133,80.
+    // The offscreen screen, and a Wayland output of scale 1, have 96 dots per
+    // inch: the design's 874 x 641 at 0.8, at 133,80 where the program places.
     void OpensWithTheDesignedOuterSizeOfItsScreen()
     {
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_COMPARE(form.frameGeometry(), QRect(133, 80, 699, 513));
+        QTRY_COMPARE(form.frameGeometry().size(), QSize(699, 513));
+        if (!CompositorPlaces())
+            QCOMPARE(form.frameGeometry().topLeft(), QPoint(133, 80));
     }
 
     void DesignedOuterGeometry_data()
@@ -249,6 +266,7 @@ private slots:
 
     void CopiesTheSelectedCellsAsTabSeparatedLines()
     {
+        SKIP_WITHOUT_CLIPBOARD();
         QTemporaryDir dir;
         TForm1 form;
         form.AnalyseFile(
@@ -265,6 +283,7 @@ private slots:
     // file's: Ctrl+C then copies nothing the user has not selected.
     void ANewAnalysisClearsTheSelection()
     {
+        SKIP_WITHOUT_CLIPBOARD();
         QTemporaryDir dir;
         TForm1 form;
         form.AnalyseFile(
