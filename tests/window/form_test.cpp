@@ -55,11 +55,10 @@ bool CompositorPlaces()
     return QGuiApplication::platformName() == QStringLiteral("wayland");
 }
 
-// A headless Wayland compositor has no seat, and without one no clipboard.
+// Set where the display offers no clipboard (a headless compositor).
 #define SKIP_WITHOUT_CLIPBOARD()                                                                                       \
     do {                                                                                                               \
-        QGuiApplication::clipboard()->setText(QStringLiteral("probe"));                                                \
-        if (QGuiApplication::clipboard()->text() != QStringLiteral("probe"))                                           \
+        if (qEnvironmentVariableIsSet("TAGSKOP_NO_CLIPBOARD"))                                                         \
             QSKIP("this display offers no clipboard");                                                                 \
     } while (false)
 

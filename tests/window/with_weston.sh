@@ -45,4 +45,9 @@ if [[ ! -S "$runtime/$socket" ]]; then
   exit 1
 fi
 
-WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland "$@"
+# Widgets draw into shared memory: without the OpenGL buffer integration the
+# graphics driver is never loaded (it leaks once unloaded, which the
+# sanitizer reports). A headless compositor has no seat, and without one no
+# clipboard: the tests that need one skip.
+WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none \
+  TAGSKOP_NO_CLIPBOARD=1 "$@"

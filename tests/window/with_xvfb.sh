@@ -1,5 +1,5 @@
 #!/bin/bash
-# Runs a command on a private Xvfb server:
+# Runs a command on a private Xvfb server with a 1600 x 1200 screen:
 #   with_xvfb.sh [--dpi N] [--twm] COMMAND [ARGS...]
 # --dpi sets the desktop's text size (Xft.dpi, read by Qt at its start);
 # --twm runs the twm window manager, so that the window gets a frame.
