@@ -2,18 +2,20 @@
 # Installs the Debian 12 packages that Tagskop needs, when they are missing.
 # Usage: tools/deps.sh SET...   with the sets
 #   build  what building and running tagskop and tagskop-dump need (with Qt's
-#          translations, so that its dialogs speak the user's language)
+#          translations, so that its dialogs speak the user's language, the
+#          fonts that stand in for the window's design fonts, and Qt's
+#          Wayland platform, so that it runs natively on a Wayland desktop)
 #   tests  what the tests add: GoogleTest, the regional settings and time
 #          zones they use, an X server and its query tools (xprop, xwininfo)
 #          for the real-window tests, libtiff's tools and ImageMagick for
 #          the differential test, the validators of the desktop entry and
-#          the metainfo
+#          the metainfo, and a headless Wayland compositor (weston)
 #   fuzz   what the fuzzer adds: clang with its libFuzzer runtime
 set -euo pipefail
 
 declare -A sets=(
-  [build]="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation qt6-translations-l10n"
-  [tests]="libgtest-dev locales tzdata xvfb xauth xdotool x11-utils libtiff-tools imagemagick desktop-file-utils appstream"
+  [build]="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core qt6-translations-l10n qt6-wayland"
+  [tests]="libgtest-dev locales tzdata xvfb xauth xdotool x11-utils libtiff-tools imagemagick desktop-file-utils appstream weston"
   [fuzz]="clang libclang-rt-14-dev"
 )
 

@@ -6,7 +6,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 #include <array>
@@ -62,6 +65,23 @@ void AnalysisGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+bool AnalysisGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto& help = static_cast<const QHelpEvent&>(*event);
+    const QModelIndex cell = indexAt(help.pos());
+    const QString text = cell.data().toString();
+    const QRect shown = visualRect(cell);
+    // The style draws a cell's text inside this margin on either side.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    if (cell.isValid() && fontMetrics().horizontalAdvance(text) > shown.width() - 2 * margin)
+        QToolTip::showText(help.globalPos(), text, viewport(), shown);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void AnalysisGrid::CopySelection() const

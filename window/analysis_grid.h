@@ -9,7 +9,8 @@ class DesignScale;
 
 // StringGrid1: the analysis table as a read-only grid. The title row is the
 // fixed header row; rows keep their height; columns can be resized but not
-// moved; a rectangle of cells can be selected and copied with Ctrl+C.
+// moved; a rectangle of cells can be selected and copied with Ctrl+C. A cell
+// whose text is cut shows it whole as its tool tip.
 class AnalysisGrid final : public QTableView {
     Q_OBJECT
 
@@ -18,6 +19,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void CopySelection() const;

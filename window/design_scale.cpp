@@ -10,11 +10,26 @@ namespace {
 
 constexpr double kDesignDpi = 120.0;
 
+int Rounded(double pixels)
+{
+    return static_cast<int>(std::lround(pixels));
+}
+
 } // namespace
 
 int DesignScale::operator()(int designPixels) const
 {
-    return static_cast<int>(std::lround(designPixels * factor_));
+    return Rounded(designPixels * deviceFactor_ / ratio_);
+}
+
+int DesignScale::WindowPixels(int designPixels) const
+{
+    return FromDevicePixels(Rounded(designPixels * deviceFactor_));
+}
+
+int DesignScale::FromDevicePixels(int devicePixels) const
+{
+    return Rounded(devicePixels / ratio_);
 }
 
 void UseWholeDevicePixelRatios()
@@ -26,11 +41,9 @@ DesignScale ScreenDesignScale()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return DesignScale(1.0);
+        return DesignScale(1.0, 1.0);
     const double ratio = screen->devicePixelRatio();
-    const double screenDpi = screen->logicalDotsPerInch() * ratio;
-    // Widget pixels are device pixels divided by the ratio.
-    return DesignScale(screenDpi / kDesignDpi / ratio);
+    return DesignScale(screen->logicalDotsPerInch() * ratio / kDesignDpi, ratio);
 }
 
 } // namespace tagskop

@@ -6,7 +6,8 @@ class QWidget;
 namespace tagskop {
 
 // OpenDialog1: Qt's own dialog for opening one file, read-only, any name
-// accepted, the sizes of the files shown in full.
+// accepted, the details of the files shown in full; its completion list
+// closes with it.
 QFileDialog* NewOpenDialog(QWidget* parent);
 
 } // namespace tagskop

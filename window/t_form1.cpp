@@ -4,6 +4,8 @@
 #include "window/analysis_grid.h"
 #include "window/analysis_table_model.h"
 #include "window/application_title.h"
+#include "window/busy_cursor.h"
+#include "window/design_fonts.h"
 #include "window/design_scale.h"
 #include "window/error_box.h"
 #include "window/fitted_label.h"
@@ -11,20 +13,27 @@
 #include "window/model_table.h"
 #include "window/open_dialog.h"
 #include "window/tiff_extension.h"
+#include "window/window_geometry.h"
 
 #include <QAction>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRect>
+#include <QScreen>
+#include <QSysInfo>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 // Resources of a static library are linked in only when asked for by name,
 // which cannot be done inside a namespace.
@@ -35,13 +44,6 @@ static void LinkIconResource()
 
 namespace tagskop {
 namespace {
-
-// Where the window opens and its outer size, frame included, in widget
-// pixels; the controls inside are scaled to the screen, the window is not,
-// until the scaled controls need more room.
-constexpr int kLeft = 133;
-constexpr int kTop = 80;
-constexpr QSize kOuterSize(874, 641);
 
 constexpr int kWindowFontHeight = 14;
 
@@ -100,14 +102,33 @@ bool AcceptAsCopy(QDropEvent& event)
     return true;
 }
 
-// The bytes of a dropped file's path: a name that is not UTF-8 still names
-// its file, where decoding it to text first would lose bytes.
-QByteArray LocalPathBytes(const QUrl& url)
+// A file URL names a file of this machine when its host is empty, localhost
+// or this machine's name; a file of another machine is no local file.
+bool NamesThisMachine(const QUrl& url)
 {
-    QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    if (!url.host().isEmpty())
-        path.prepend("//" + url.host(QUrl::FullyEncoded).toLatin1());
-    return path;
+    const QString host = url.host();
+    return host.isEmpty() || host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0
+        || host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
+}
+
+// The bytes of a dropped file's path, or nothing for a URL that names no local
+// file: a name that is not UTF-8 still names its file, where decoding it to
+// text first would lose bytes.
+std::optional<QByteArray> LocalPathBytes(const QUrl& url)
+{
+    if (!url.isLocalFile() || !NamesThisMachine(url))
+        return std::nullopt;
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+// Every size of the installed icon, so that a dock or a task switcher shows
+// the window's picture sharp.
+QIcon WindowIcon()
+{
+    QIcon icon(QStringLiteral(":/tagskop.png"));
+    for (int size : {16, 24, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/tagskop-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 } // namespace
@@ -115,10 +136,14 @@ QByteArray LocalPathBytes(const QUrl& url)
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     LinkIconResource();
+    UseDesignFontStandIns();
     const DesignScale scale = ScreenDesignScale();
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    setWindowIcon(QIcon(QStringLiteral(":/tagskop.png")));
-    move(kLeft, kTop);
+    setWindowIcon(WindowIcon());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect outer = DesignedOuterGeometry(scale, screen ? screen->availableGeometry() : QRect());
+    move(outer.topLeft());
+    designedOuterSize_ = outer.size();
 
     auto* client = new QWidget(this);
     client->setFont(DesignFont("MS Sans Serif", kWindowFontHeight, scale));
@@ -137,6 +162,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
         label->move(scale(design.left), scale(design.top));
         this->*design.label = label;
     }
+    // A screen reader names each fact by its caption and the grid by its
+    // heading.
+    for (const auto& [fact, caption] :
+         {std::pair{Label2, Label1}, {Label4, Label3}, {Label6, Label5}, {Label8, Label7}, {Label10, Label9}})
+        fact->setAccessibleName(caption->text());
+    StringGrid1->setAccessibleName(Label11->text());
+    Label12->setAccessibleName(QStringLiteral("Statuszeile"));
     connect(tableModel_, &AnalysisTableModel::StatusLineChanged, this,
             [this](const QString& text) { SetFittedText(*Label12, text); });
 
@@ -146,30 +178,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(Open1, &QAction::triggered, this, &TForm1::Open1Click);
     connect(Close1, &QAction::triggered, this, &TForm1::Close1Click);
 
-    controlsExtent_ = ControlsExtent();
-    resize(InnerSizeFor(QMargins()));
+    // Without a frame the inside is the outer size; a frame, once known, is
+    // taken out of it.
+    resize(designedOuterSize_);
 
     StringGrid1->setFocus();
     FormCreate();
-}
-
-QSize TForm1::ControlsExtent() const
-{
-    QRect extent = StringGrid1->geometry();
-    // A label's caption counts whole; a label that shows a file's fact only by
-    // its line, since a long fact is cut off at the window's edge anyway.
-    for (const LabelDesign& design : kLabels) {
-        const QLabel* label = this->*design.label;
-        extent |= QRect(label->pos(), QSize(label->width(), label->fontMetrics().height()));
-    }
-    return QSize(extent.right() + 1, extent.bottom() + 1);
-}
-
-QSize TForm1::InnerSizeFor(const QMargins& frame) const
-{
-    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QSize needed = controlsExtent_ + QSize(0, MainMenu1->sizeHint().height());
-    return (kOuterSize - frameSize).expandedTo(needed);
 }
 
 void TForm1::ApplyOuterSizeOnceFramed()
@@ -183,9 +197,9 @@ void TForm1::ApplyOuterSizeOnceFramed()
         return;
     framedSizeApplied_ = true;
     // A size set by hand, or by the window manager itself, stays.
-    if (size() != InnerSizeFor(QMargins()))
+    if (size() != designedOuterSize_)
         return;
-    resize(InnerSizeFor(frame));
+    resize(designedOuterSize_ - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
 }
 
 void TForm1::FormCreate()
@@ -222,12 +236,11 @@ void TForm1::Close1Click()
 void TForm1::WMDropFiles(const QList<QUrl>& urls)
 {
     RunCommand(this, [&] {
+        const BusyCursor busy;
         for (const QUrl& url : urls) {
-            if (!url.isLocalFile())
-                continue;
-            const QByteArray path = LocalPathBytes(url);
-            if (PassesExtensionTest(QFile::decodeName(path)))
-                AnalysePath(path);
+            const std::optional<QByteArray> path = LocalPathBytes(url);
+            if (path && PassesExtensionTest(QFile::decodeName(*path)))
+                AnalysePath(*path);
         }
     });
 }
@@ -235,6 +248,7 @@ void TForm1::WMDropFiles(const QList<QUrl>& urls)
 void TForm1::AnalyseNamedFiles(const QList<QByteArray>& paths)
 {
     RunCommand(this, [&] {
+        const BusyCursor busy;
         for (const QByteArray& path : paths)
             AnalysePath(path);
     });

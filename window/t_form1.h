@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
-#include <QMargins>
 #include <QSize>
 #include <QString>
 #include <QUrl>
@@ -78,11 +77,6 @@ private:
     void FormCreate();
     // Analyses the file whose path is these bytes (the system's encoding).
     void AnalysePath(const QByteArray& path);
-    // The bottom right corner of the controls, as placed at creation.
-    QSize ControlsExtent() const;
-    // The window's inside for an outer size of 874 x 641 with this frame, or
-    // larger where the controls need more room.
-    QSize InnerSizeFor(const QMargins& frame) const;
     // Once the frame is known, the outer size takes it in, once.
     void ApplyOuterSizeOnceFramed();
 
@@ -90,7 +84,8 @@ private:
     AnalysisState state_;
     // The full path last confirmed in the open dialog.
     QString lastChosen_;
-    QSize controlsExtent_;
+    // The outer size the window opens with, frame included.
+    QSize designedOuterSize_;
     bool framedSizeApplied_ = false;
 };
 

@@ -1,8 +1,10 @@
-// The real window on an X server whose desktop text size is TAGSKOP_XFT_DPI
-// (96, 120 or 144), with a window manager's frame where TAGSKOP_FRAMED is 1:
-// where the window opens and how large, frame included, where each control
-// sits and in which font, and that the grid's frame and lines are drawn whole.
-// Run by with_xvfb.sh --dpi N [--twm].
+// The real window on a desktop of TAGSKOP_DESKTOP_DPI pixels per inch (96,
+// 120, 144 or 192): on an X server by its Xft.dpi, with a window manager's
+// frame where TAGSKOP_FRAMED is 1, or on a Wayland output of scale 1 or 2,
+// where the compositor places the window and draws the screen: where the window opens and how large, frame included,
+// where each control sits and in which font, which field names the grid cuts, and that the grid's frame and lines are
+// drawn whole. Run by with_xvfb.sh --dpi N [--twm].
+#include "analysis/tag_catalogue.h"
 #include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
 #include "window/t_form1.h"
@@ -18,9 +20,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -34,36 +38,50 @@ struct LabelPlace {
     int fontPixels;
 };
 
-// The window at one desktop text size, in screen pixels.
+// The window at one desktop text size: its place and outer size in device
+// pixels (as the X server gives them), the controls in widget pixels, and the
+// field names of the catalogue that the field column cuts in the grid's font.
 struct ScaleCase {
     int dpi;
+    int ratio;
+    QRect outer;
     std::array<LabelPlace, 12> labels;
     QRect grid;
     std::array<int, 3> columns;
     int rowHeight;
-    // The inside's width where the controls need more than 874 x 641, else 0.
-    int grownInsideWidth;
+    QStringList cutFieldNames;
 };
 
-const std::array<ScaleCase, 3> kCases = {{
+// At a ratio of 2 the controls have the widget pixels of 96 dpi, each two
+// device pixels wide.
+constexpr std::array<LabelPlace, 12> kLabelsAt96 = {{
+    {&TForm1::Label1, {55, 16}, 14},
+    {&TForm1::Label2, {118, 16}, 14},
+    {&TForm1::Label3, {55, 39}, 16},
+    {&TForm1::Label4, {118, 39}, 16},
+    {&TForm1::Label5, {55, 63}, 14},
+    {&TForm1::Label6, {118, 63}, 14},
+    {&TForm1::Label7, {55, 86}, 14},
+    {&TForm1::Label8, {118, 86}, 14},
+    {&TForm1::Label9, {55, 110}, 14},
+    {&TForm1::Label10, {118, 110}, 14},
+    {&TForm1::Label11, {47, 150}, 14},
+    {&TForm1::Label12, {47, 410}, 11},
+}};
+
+const std::array<ScaleCase, 4> kCases = {{
     {96,
-     {{{&TForm1::Label1, {55, 16}, 14},
-       {&TForm1::Label2, {118, 16}, 14},
-       {&TForm1::Label3, {55, 39}, 16},
-       {&TForm1::Label4, {118, 39}, 16},
-       {&TForm1::Label5, {55, 63}, 14},
-       {&TForm1::Label6, {118, 63}, 14},
-       {&TForm1::Label7, {55, 86}, 14},
-       {&TForm1::Label8, {118, 86}, 14},
-       {&TForm1::Label9, {55, 110}, 14},
-       {&TForm1::Label10, {118, 110}, 14},
-       {&TForm1::Label11, {47, 150}, 14},
-       {&TForm1::Label12, {47, 410}, 11}}},
+     1,
+     QRect(133, 80, 699, 513),
+     kLabelsAt96,
      QRect(47, 166, 545, 230),
      {96, 96, 256},
      19,
-     0},
+     {"Sampels per Pixel", "Rows per Strip", "Min.Sample-Value", "Max.Sample-Value", "T4/Group3-Opt", "T6/Group4-Opt",
+      "Sample Format", "Texture Format*"}},
     {120,
+     1,
+     QRect(133, 80, 874, 641),
      {{{&TForm1::Label1, {69, 20}, 18},
        {&TForm1::Label2, {148, 20}, 18},
        {&TForm1::Label3, {69, 49}, 20},
@@ -79,8 +97,11 @@ const std::array<ScaleCase, 3> kCases = {{
      QRect(59, 207, 681, 287),
      {120, 120, 320},
      24,
-     0},
+     {"Bits p. Sample", "Sampels per Pixel", "Rows per Strip", "Min.Sample-Value", "Max.Sample-Value", "T4/Group3-Opt",
+      "T6/Group4-Opt", "Sample Format", "Texture Format*"}},
     {144,
+     1,
+     QRect(133, 80, 1049, 769),
      {{{&TForm1::Label1, {83, 24}, 22},
        {&TForm1::Label2, {178, 24}, 22},
        {&TForm1::Label3, {83, 59}, 24},
@@ -96,16 +117,31 @@ const std::array<ScaleCase, 3> kCases = {{
      QRect(71, 248, 817, 344),
      {144, 144, 384},
      29,
-     888},
+     {"Bits p. Sample", "Sampels per Pixel", "Rows per Strip", "Min.Sample-Value", "Max.Sample-Value", "T4/Group3-Opt",
+      "T6/Group4-Opt", "Sample Format", "Texture Format*"}},
+    {192,
+     2,
+     QRect(134, 80, 1398, 1026),
+     kLabelsAt96,
+     QRect(47, 166, 545, 230),
+     {96, 96, 256},
+     19,
+     {"Sampels per Pixel", "Rows per Strip", "Min.Sample-Value", "Max.Sample-Value", "T4/Group3-Opt", "T6/Group4-Opt",
+      "Sample Format", "Texture Format*"}},
 }};
 
 const ScaleCase* CaseOfThisDesktop()
 {
-    const int dpi = qEnvironmentVariableIntValue("TAGSKOP_XFT_DPI");
+    const int dpi = qEnvironmentVariableIntValue("TAGSKOP_DESKTOP_DPI");
     for (const ScaleCase& scaleCase : kCases)
         if (scaleCase.dpi == dpi)
             return &scaleCase;
     return nullptr;
+}
+
+bool OnWayland()
+{
+    return QGuiApplication::platformName() == QStringLiteral("wayland");
 }
 
 bool Framed()
@@ -218,12 +254,14 @@ private slots:
     void initTestCase()
     {
         tagskop::KeepQtSettingsUnwritten();
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            QSKIP("needs an X server (run by with_xvfb.sh)");
-        QVERIFY2(CaseOfThisDesktop(), "TAGSKOP_XFT_DPI names no case");
-        // Whole device pixels: one screen pixel per widget pixel up to 1.75 x.
-        QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
-        QCOMPARE(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()), CaseOfThisDesktop()->dpi);
+        if (QGuiApplication::platformName() != QStringLiteral("xcb") && !OnWayland())
+            QSKIP("needs an X server or a Wayland compositor (run by with_xvfb.sh or with_weston.sh)");
+        const ScaleCase* expected = CaseOfThisDesktop();
+        QVERIFY2(expected, "TAGSKOP_DESKTOP_DPI names no case");
+        // Whole device pixels: one device pixel per widget pixel up to 1.75 x.
+        const QScreen& screen = *QGuiApplication::primaryScreen();
+        QCOMPARE(screen.devicePixelRatio(), double(expected->ratio));
+        QCOMPARE(qRound(screen.logicalDotsPerInch() * screen.devicePixelRatio()), expected->dpi);
     }
 
     void init()
@@ -238,22 +276,32 @@ private slots:
 
     void cleanup() { form_.reset(); }
 
-    void OpensAt133By80WithItsOuterSize()
+    // The design's 874 x 641 times the scale, frame included, at 133,80: in
+    // whole device pixels, within one where Qt places and sizes in widget
+    // pixels of two device pixels.
+    void OpensAt133By80WithItsScaledOuterSize()
     {
         const ScaleCase& expected = *CaseOfThisDesktop();
-        if (expected.grownInsideWidth == 0) {
-            QTRY_COMPARE_WITH_TIMEOUT(OuterOnScreen(*form_), QRect(133, 80, 874, 641), 10000);
+        if (OnWayland()) {
+            // Frame included, as Qt draws it; the place is the compositor's.
+            const QSize outer = form_->frameGeometry().size() * expected.ratio;
+            QVERIFY2(std::abs(outer.width() - expected.outer.width()) <= 1
+                         && std::abs(outer.height() - expected.outer.height()) <= 1,
+                     qPrintable(QDebug::toString(outer)));
             return;
         }
-        // The controls need more room: the inside grows just enough to hold
-        // the grid's right edge and the status line's bottom.
-        QTRY_COMPARE_WITH_TIMEOUT(InsideOnScreen(*form_).width(), expected.grownInsideWidth, 10000);
-        const QRect outer = OuterOnScreen(*form_);
-        QCOMPARE(outer.topLeft(), QPoint(133, 80));
-        QVERIFY2(outer.height() > 641, qPrintable(QString::number(outer.height())));
-        const QLabel& status = *form_->Label12;
-        const int statusBottom = status.mapTo(form_.get(), QPoint(0, status.fontMetrics().height())).y();
-        QCOMPARE(InsideOnScreen(*form_).height(), statusBottom);
+        if (expected.ratio == 1 || !Framed()) {
+            QTRY_COMPARE_WITH_TIMEOUT(OuterOnScreen(*form_), expected.outer, 10000);
+            return;
+        }
+        const auto near = [&](const QRect& outer) {
+            return std::abs(outer.left() - expected.outer.left()) <= 1
+                && std::abs(outer.top() - expected.outer.top()) <= 1
+                && std::abs(outer.width() - expected.outer.width()) <= 1
+                && std::abs(outer.height() - expected.outer.height()) <= 1;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(near(OuterOnScreen(*form_)), qPrintable(QDebug::toString(OuterOnScreen(*form_))),
+                                  10000);
     }
 
     void ControlsSitAtTheirScaledPlacesInTheirFonts()
@@ -287,45 +335,89 @@ private slots:
             QCOMPARE(grid.rowHeight(row), expected.rowHeight);
     }
 
-    // A screen shot across the grid: the four edges of its frame and a line
-    // after every column and every row, each one pixel, nothing in between.
-    void GridFrameAndLinesAreDrawnWhole()
+    // Every field name of the catalogue in the grid's font against the field
+    // column less the margins the style keeps on either side of a cell's text.
+    void FieldNamesThatTheColumnCuts()
     {
         const ScaleCase& expected = *CaseOfThisDesktop();
+        const tagskop::AnalysisGrid& grid = *form_->StringGrid1;
+        const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+        const int room = grid.columnWidth(1) - 2 * margin;
+        const QFontMetrics metrics(grid.font());
+        QStringList cut;
+        QStringList widths;
+        for (int tag = 0; tag <= 0xFFFF; ++tag) {
+            const tagskop::CatalogueEntry* entry = tagskop::FindCatalogueEntry(static_cast<std::uint16_t>(tag));
+            if (!entry || entry->label.empty())
+                continue;
+            const QString name = QString::fromUtf8(entry->label.data(), static_cast<qsizetype>(entry->label.size()));
+            const int width = metrics.horizontalAdvance(name);
+            if (width > room) {
+                cut.append(name);
+                widths.append(QStringLiteral("%1 (%2)").arg(name).arg(width));
+            }
+        }
+        qInfo("room %d: %s", room, qPrintable(widths.join(QStringLiteral(", "))));
+        QCOMPARE(cut, expected.cutFieldNames);
+    }
+
+    // A screen shot across the grid: the four edges of its frame and a line
+    // after every column and every row, each one widget pixel (as many device
+    // pixels as the ratio), nothing in between.
+    void GridFrameAndLinesAreDrawnWhole()
+    {
+        if (OnWayland())
+            QSKIP("a Wayland client cannot read the screen");
+        const ScaleCase& expected = *CaseOfThisDesktop();
+        const int ratio = expected.ratio;
         const auto [c0, c1, c2] = expected.columns;
         const int row = expected.rowHeight;
         const QRect grid = expected.grid;
-        // Two pixels of the window's face before the grid and below it belong
-        // to the scans (at 144 the grid ends at the window's right edge).
+        // Two widget pixels of the window's face before the grid and below it
+        // belong to the scans.
         constexpr int kAround = 2;
         const auto gridOrigin = [&] {
             const QPoint inClient = form_->centralWidget()->mapTo(form_.get(), QPoint(0, 0));
-            return InsideOnScreen(*form_).topLeft() + inClient + grid.topLeft();
+            return InsideOnScreen(*form_).topLeft() + (inClient + grid.topLeft()) * ratio;
+        };
+        // The grid's lines at these widget offsets: one widget pixel each, as
+        // many device pixels as the ratio.
+        const auto lines = [&](const QList<int>& offsets) {
+            QList<int> pixels;
+            for (int offset : offsets)
+                for (int k = 0; k < ratio; ++k)
+                    pixels.append(offset * ratio + k);
+            return pixels;
+        };
+        // The style draws the grid's frame with a pen of one device pixel,
+        // along the first and the last widget pixel; and the title row's
+        // bottom line half a widget pixel up at a ratio of 2.
+        const auto edge = [&](int offset) { return QList<int>{offset * ratio}; };
+        const auto titleLine = [&](int offset) {
+            return ratio == 1 ? QList<int>{offset} : QList<int>{offset * ratio - 1, offset * ratio};
+        };
+        const auto scan = [&](QPoint from, QPoint step, int length) {
+            return LinePixels(ScreenShot(), gridOrigin() + from * ratio, step, length * ratio);
         };
 
         // Across the empty first row, then down the first column.
-        const QList<int> across = {kAround, kAround + c0, kAround + c0 + c1, kAround + c0 + c1 + c2,
-                                   kAround + grid.width() - 1};
-        const QList<int> down = {kAround, kAround + row, kAround + 2 * row, kAround + grid.height() - 1};
-        QTRY_COMPARE(LinePixels(ScreenShot(), gridOrigin() + QPoint(-kAround, row + row / 2), QPoint(1, 0),
-                                kAround + grid.width()),
-                     across);
-        QCOMPARE(LinePixels(ScreenShot(), gridOrigin() + QPoint(c0 / 2, -kAround), QPoint(0, 1),
-                            grid.height() + 2 * kAround),
-                 down);
+        const QList<int> across = edge(kAround) + lines({kAround + c0, kAround + c0 + c1, kAround + c0 + c1 + c2})
+            + edge(kAround + grid.width() - 1);
+        const QList<int> down =
+            edge(kAround) + titleLine(kAround + row) + lines({kAround + 2 * row}) + edge(kAround + grid.height() - 1);
+        QTRY_COMPARE(scan(QPoint(-kAround, row + row / 2), QPoint(1, 0), 2 * kAround + grid.width()), across);
+        QCOMPARE(scan(QPoint(c0 / 2, -kAround), QPoint(0, 1), grid.height() + 2 * kAround), down);
 
         // Nine table rows: down the empty right end of the third column a line
         // below each row, all rows alike.
         QTemporaryDir dir;
         form_->AnalyseFile(
             tagskop::testing::WriteFile(dir.path(), QStringLiteral("b.tif"), tagskop::testing::SmallTiff(1, 5)));
-        QList<int> rowLines = {kAround};
-        for (int k = 1; k <= 9; ++k)
+        QList<int> rowLines;
+        for (int k = 2; k <= 9; ++k)
             rowLines.push_back(kAround + k * row);
-        rowLines.push_back(kAround + grid.height() - 1);
-        QTRY_COMPARE(LinePixels(ScreenShot(), gridOrigin() + QPoint(c0 + c1 + c2 - 3, -kAround), QPoint(0, 1),
-                                grid.height() + 2 * kAround),
-                     rowLines);
+        QTRY_COMPARE(scan(QPoint(c0 + c1 + c2 - 3, -kAround), QPoint(0, 1), grid.height() + 2 * kAround),
+                     edge(kAround) + titleLine(kAround + row) + lines(rowLines) + edge(kAround + grid.height() - 1));
     }
 
     // Once the frame is taken in, a size and place set later stay.
@@ -333,12 +425,12 @@ private slots:
     {
         if (!Framed())
             QSKIP("needs a window manager's frame");
-        QTRY_VERIFY(OuterOnScreen(*form_).width() >= 874);
-        form_->resize(700, 500);
+        QTRY_VERIFY(OuterOnScreen(*form_).width() >= CaseOfThisDesktop()->outer.width() - 1);
+        form_->resize(500, 400);
         form_->move(200, 150);
         QTest::qWait(500);
-        QCOMPARE(InsideOnScreen(*form_).size(), QSize(700, 500));
-        QCOMPARE(form_->size(), QSize(700, 500));
+        QCOMPARE(InsideOnScreen(*form_).size(), QSize(500, 400) * CaseOfThisDesktop()->ratio);
+        QCOMPARE(form_->size(), QSize(500, 400));
     }
 
 private:

@@ -1,5 +1,6 @@
 // Dropping files onto the window: the extension test, the drop's order, the
-// error that ends a drop, and drops taken only as copies.
+// error in a walk that ends a drop, URLs of this and of other machines, and
+// drops taken only as copies.
 #include "tests/support/tiff_builder.h"
 #include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
@@ -9,47 +10,23 @@
 #include "window/unwritten_settings.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
-
 using tagskop::AnalysisTableModel;
 using tagskop::TForm1;
+using tagskop::testing::DropOnto;
+using tagskop::testing::DropOutcome;
 using tagskop::testing::SmallTiff;
 using tagskop::testing::TableOf;
 using tagskop::testing::Texts;
 using tagskop::testing::WriteFile;
 
 namespace {
-
-struct DropOutcome {
-    bool accepted;
-    Qt::DropAction action;
-};
-
-// Drops urls onto the middle of the form and lets the window handle what the
-// drop left to do.
-DropOutcome Drop(TForm1& form, const QList<QUrl>& urls, Qt::DropActions offered = Qt::CopyAction,
-                 Qt::DropAction proposed = Qt::CopyAction)
-{
-    QMimeData data;
-    data.setUrls(urls);
-    const QPoint middle(form.width() / 2, form.height() / 2);
-    QDragEnterEvent enter(middle, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    enter.setDropAction(proposed);
-    QCoreApplication::sendEvent(&form, &enter);
-    QDropEvent drop(QPointF(middle), offered, &data, Qt::LeftButton, Qt::NoModifier);
-    drop.setDropAction(proposed);
-    QCoreApplication::sendEvent(&form, &drop);
-    QCoreApplication::processEvents();
-    return {drop.isAccepted(), drop.dropAction()};
-}
 
 QUrl Local(const QString& path)
 {
@@ -99,43 +76,13 @@ private slots:
         TForm1 form;
         QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
         const QUrl remote(QStringLiteral("https://example.org/remote.tif"));
-        Drop(form, {Local(a), remote, Local(b), Local(c)});
+        DropOnto(form, {Local(a), remote, Local(b), Local(c)});
         QCOMPARE(Texts(status),
                  (QStringList{QStringLiteral("2 Directories (0 Daten-Blöcke)"),
                               QStringLiteral("1 Directories (0 Daten-Blöcke)")}));
         QCOMPARE(form.Label4->text(), QStringLiteral("c.TIFF"));
         QCOMPARE(form.Label6->text(), QStringLiteral("%1 Bytes").arg(QFileInfo(c).size()));
         QCOMPARE(form.StringGrid1->model()->rowCount(), 1 + 1 + 4 + 1);
-    }
-
-    void AFolderNamedLikeATiffEndsTheDropWithTheDateError()
-    {
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("x.tif")));
-        const QString later = WriteFile(dir.path(), QStringLiteral("later.tif"), SmallTiff());
-        TForm1 form;
-        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
-        QString shown;
-        QString caption;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        tagskop::testing::WhenModalShows([&](QWidget& modal) {
-            auto* box = qobject_cast<QMessageBox*>(&modal);
-            QVERIFY(box);
-            shown = box->text();
-            caption = box->windowTitle();
-            icon = box->icon();
-            buttons = box->standardButtons();
-            box->button(QMessageBox::Ok)->click();
-        });
-        Drop(form, {Local(dir.filePath(QStringLiteral("x.tif"))), Local(later)});
-        QTRY_COMPARE(shown, QStringLiteral("Ungültiges Argument zum Codieren des Datums."));
-        QCOMPARE(caption, QStringLiteral("Tagskop"));
-        QCOMPARE(icon, QMessageBox::Critical);
-        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        // The folder's facts stay; the file after it was not analysed.
-        QCOMPARE(form.Label4->text(), QStringLiteral("x.tif"));
-        QCOMPARE(status.count(), 0);
     }
 
     // A RATIONAL with a zero denominator ends the walk and the drop: the rows
@@ -156,7 +103,7 @@ private slots:
             shown = qobject_cast<QMessageBox*>(&modal)->text();
             qobject_cast<QMessageBox*>(&modal)->button(QMessageBox::Ok)->click();
         });
-        Drop(form, {Local(zero), Local(later)});
+        DropOnto(form, {Local(zero), Local(later)});
         QTRY_COMPARE(shown, QStringLiteral("Gleitkommadivision durch Null."));
         QCOMPARE(form.Label4->text(), QStringLiteral("zero.tif"));
         QCOMPARE(status.count(), 0);
@@ -165,24 +112,33 @@ private slots:
         QCOMPARE(grid.index(4, 1).data().toString(), QStringLiteral("XResolution"));
     }
 
-    // A name that is not UTF-8 still names its file.
-    void ANameInAnotherEncodingIsAnalysed()
+    // A file manager may name this machine in the URL, which still names a
+    // local file; a file of another machine is passed over without a message.
+    void DropsThatNameAHost_data()
     {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("analysed");
+        QTest::newRow("no host") << QString() << true;
+        QTest::newRow("localhost") << QStringLiteral("localhost") << true;
+        QTest::newRow("LOCALHOST") << QStringLiteral("LOCALHOST") << true;
+        QTest::newRow("this machine's name") << QSysInfo::machineHostName() << true;
+        QTest::newRow("another machine") << QStringLiteral("elsewhere.invalid") << false;
+    }
+
+    void DropsThatNameAHost()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, analysed);
         QTemporaryDir dir;
-        const QByteArray path = QFile::encodeName(dir.path())
-            + "/gr\xF6\xDF"
-              "e.tif";
-        const std::vector<std::uint8_t> bytes = SmallTiff();
-        {
-            FILE* out = std::fopen(path.constData(), "wb");
-            QVERIFY(out);
-            std::fwrite(bytes.data(), 1, bytes.size(), out);
-            std::fclose(out);
-        }
+        const QString file = WriteFile(dir.path(), QStringLiteral("hier.tif"), SmallTiff(2, 1));
+        QUrl url = Local(file);
+        url.setHost(host);
         TForm1 form;
         QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
-        Drop(form, {QUrl::fromEncoded("file://" + path.toPercentEncoding("/"))});
-        QCOMPARE(Texts(status), QStringList{QStringLiteral("1 Directories (0 Daten-Blöcke)")});
+        DropOnto(form, {url});
+        QCOMPARE(status.count(), analysed ? 1 : 0);
+        QCOMPARE(form.Label2->text(), analysed ? dir.path() + u'/' : QString());
+        QCOMPARE(form.Label4->text(), analysed ? QStringLiteral("hier.tif") : QString());
     }
 
     // A source that offers a move would delete its file once the drop is done.
@@ -191,13 +147,13 @@ private slots:
         QTemporaryDir dir;
         const QString file = WriteFile(dir.path(), QStringLiteral("moved.tif"), SmallTiff());
         TForm1 form;
-        const DropOutcome offeredBoth = Drop(form, {Local(file)}, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+        const DropOutcome offeredBoth = DropOnto(form, {Local(file)}, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
         QVERIFY(offeredBoth.accepted);
         QCOMPARE(offeredBoth.action, Qt::CopyAction);
         QCOMPARE(form.Label4->text(), QStringLiteral("moved.tif"));
 
         TForm1 untouched;
-        const DropOutcome moveOnly = Drop(untouched, {Local(file)}, Qt::MoveAction, Qt::MoveAction);
+        const DropOutcome moveOnly = DropOnto(untouched, {Local(file)}, Qt::MoveAction, Qt::MoveAction);
         QVERIFY(!moveOnly.accepted);
         QVERIFY(untouched.Label4->text().isEmpty());
     }
@@ -208,7 +164,7 @@ private slots:
         const QString text = WriteFile(dir.path(), QStringLiteral("notes.txt"), SmallTiff());
         TForm1 form;
         QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
-        Drop(form, {Local(text)});
+        DropOnto(form, {Local(text)});
         QVERIFY(form.Label2->text().isEmpty());
         QVERIFY(form.Label4->text().isEmpty());
         QCOMPARE(form.Label8->text(), QStringLiteral("--------"));

@@ -1,12 +1,19 @@
-// The window as it starts, its menu, "Beenden", the labels and the grid.
+// The window as it starts, its menu, "Beenden", the labels and the grid, its
+// place and size on screens of other text sizes, and what a screen reader
+// names.
+#include "tests/support/tiff_builder.h"
 #include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
+#include "window/design_scale.h"
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
+#include "window/window_geometry.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -14,8 +21,53 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using tagskop::TForm1;
+
+namespace {
+
+// The row of the grid whose field column holds text, or -1.
+int RowOfField(const QAbstractItemModel& grid, const QString& text)
+{
+    for (int row = 0; row < grid.rowCount(); ++row)
+        if (grid.index(row, 1).data().toString() == text)
+            return row;
+    return -1;
+}
+
+// The tool tip the grid shows when the mouse rests on a cell, empty for none.
+QString ToolTipOver(tagskop::AnalysisGrid& grid, const QModelIndex& cell)
+{
+    // A tool tip hides itself a moment after it is told to.
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("a tool tip that did not hide");
+    const QPoint at = grid.visualRect(cell).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(grid.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// On Wayland the compositor places a window and keeps its place to itself.
+bool CompositorPlaces()
+{
+    return QGuiApplication::platformName() == QStringLiteral("wayland");
+}
+
+// Set where the display offers no clipboard (a headless compositor).
+#define SKIP_WITHOUT_CLIPBOARD()                                                                                       \
+    do {                                                                                                               \
+        if (qEnvironmentVariableIsSet("TAGSKOP_NO_CLIPBOARD"))                                                         \
+            QSKIP("this display offers no clipboard");                                                                 \
+    } while (false)
+
+QString AccessibleName(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
+} // namespace
 
 class FormTest : public QObject {
     Q_OBJECT
@@ -79,13 +131,46 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
-    void OuterSizeIsTheDesignedOne()
+    // The offscreen screen, and a Wayland output of scale 1, have 96 dots per
+    // inch: the design's 874 x 641 at 0.8, at 133,80 where the program places.
+    void OpensWithTheDesignedOuterSizeOfItsScreen()
     {
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_COMPARE(form.frameGeometry().size(), QSize(874, 641));
-        QCOMPARE(form.frameGeometry().topLeft(), QPoint(133, 80));
+        QTRY_COMPARE(form.frameGeometry().size(), QSize(699, 513));
+        if (!CompositorPlaces())
+            QCOMPARE(form.frameGeometry().topLeft(), QPoint(133, 80));
+    }
+
+    void DesignedOuterGeometry_data()
+    {
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("outer");
+        const QRect large(0, 0, 1600, 1200);
+        QTest::newRow("96 dpi") << 96.0 << 1.0 << large << QRect(133, 80, 699, 513);
+        QTest::newRow("120 dpi, as designed") << 120.0 << 1.0 << large << QRect(133, 80, 874, 641);
+        QTest::newRow("144 dpi") << 144.0 << 1.0 << large << QRect(133, 80, 1049, 769);
+        QTest::newRow("160 dpi") << 160.0 << 1.0 << large << QRect(133, 80, 1165, 855);
+        // Widget pixels at a device pixel ratio of 2: 1398 x 1026 at 133,80
+        // device pixels, the place within one.
+        QTest::newRow("192 dpi, ratio 2") << 192.0 << 2.0 << QRect(0, 0, 800, 600) << QRect(67, 40, 699, 513);
+        QTest::newRow("168 dpi, ratio 2") << 168.0 << 2.0 << QRect(0, 0, 800, 600) << QRect(67, 40, 612, 449);
+        QTest::newRow("too wide and too high") << 240.0 << 2.0 << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
+        QTest::newRow("too wide only") << 144.0 << 1.0 << QRect(0, 0, 1024, 1000) << QRect(0, 80, 1024, 769);
+        QTest::newRow("too high below a panel") << 144.0 << 1.0 << QRect(0, 32, 1600, 700) << QRect(133, 32, 1049, 700);
+        QTest::newRow("fits exactly") << 120.0 << 1.0 << QRect(0, 0, 874, 641) << QRect(133, 80, 874, 641);
+    }
+
+    void DesignedOuterGeometry()
+    {
+        QFETCH(double, dpi);
+        QFETCH(double, ratio);
+        QFETCH(QRect, available);
+        QFETCH(QRect, outer);
+        QCOMPARE(tagskop::DesignedOuterGeometry(tagskop::DesignScale(dpi / 120.0, ratio), available), outer);
     }
 
     // Raising the row count by a directory's rows is one insert.
@@ -141,8 +226,46 @@ private slots:
         QVERIFY(form.Label4->width() >= QFontMetrics(form.Label4->font()).horizontalAdvance(name));
     }
 
+    // "Sampels per Pixel" is wider than the field column, "Imag. Width" is
+    // not; dragging the column wider makes the tool tip go.
+    void ACutCellShowsItsWholeTextAsToolTip()
+    {
+        tagskop::testing::TiffBuilder tiff;
+        tiff.AppendDirectory({tiff.Short(256, 640), tiff.Short(277, 3)});
+        QTemporaryDir dir;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AnalyseFile(tagskop::testing::WriteFile(dir.path(), QStringLiteral("a.tif"), tiff.Bytes()));
+        tagskop::AnalysisGrid& grid = *form.StringGrid1;
+        const QAbstractItemModel& model = *grid.model();
+        const int samples = RowOfField(model, QStringLiteral("Sampels per Pixel"));
+        const int width = RowOfField(model, QStringLiteral("Imag. Width"));
+        QVERIFY(samples > 0 && width > 0);
+        QCOMPARE(ToolTipOver(grid, model.index(samples, 1)), QStringLiteral("Sampels per Pixel"));
+        QCOMPARE(ToolTipOver(grid, model.index(width, 1)), QString());
+        QCOMPARE(ToolTipOver(grid, model.index(samples, 2)), QString());
+        grid.horizontalHeader()->resizeSection(1, 300);
+        QCOMPARE(grid.columnWidth(1), 300);
+        QCOMPARE(ToolTipOver(grid, model.index(samples, 1)), QString());
+    }
+
+    void AScreenReaderNamesTheFactsTheGridAndTheStatusLine()
+    {
+        TForm1 form;
+        QCOMPARE(AccessibleName(form.StringGrid1), QStringLiteral("Analyse"));
+        QCOMPARE(AccessibleName(form.Label2), QStringLiteral("Pfad"));
+        QCOMPARE(AccessibleName(form.Label4), QStringLiteral("Datei"));
+        QCOMPARE(AccessibleName(form.Label6), QStringLiteral("Größe"));
+        QCOMPARE(AccessibleName(form.Label8), QStringLiteral("Flags"));
+        QCOMPARE(AccessibleName(form.Label10), QStringLiteral("Datum"));
+        QCOMPARE(AccessibleName(form.Label12), QStringLiteral("Statuszeile"));
+        QCOMPARE(AccessibleName(form.Label1), QStringLiteral("Pfad"));
+    }
+
     void CopiesTheSelectedCellsAsTabSeparatedLines()
     {
+        SKIP_WITHOUT_CLIPBOARD();
         QTemporaryDir dir;
         TForm1 form;
         form.AnalyseFile(
@@ -159,6 +282,7 @@ private slots:
     // file's: Ctrl+C then copies nothing the user has not selected.
     void ANewAnalysisClearsTheSelection()
     {
+        SKIP_WITHOUT_CLIPBOARD();
         QTemporaryDir dir;
         TForm1 form;
         form.AnalyseFile(

@@ -1,21 +1,16 @@
 // Files named on the command line: each analysed in the given order, with no
-// extension test, an error ending the list, and names kept as bytes.
+// extension test.
 #include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
 #include "window/analysis_table_model.h"
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
 
-#include <QAbstractButton>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <cstdio>
 
 using tagskop::AnalysisTableModel;
 using tagskop::TForm1;
@@ -58,48 +53,7 @@ private slots:
         QCOMPARE(form.Label4->text(), QStringLiteral("c.dat"));
         QCOMPARE(form.StringGrid1->model()->rowCount(), 1 + 1 + 4 + 1);
     }
-
-    void AnErrorBoxEndsTheList()
-    {
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ordner.tif")));
-        const QString later = WriteFile(dir.path(), QStringLiteral("later.tif"), SmallTiff());
-        TForm1 form;
-        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
-        QString shown;
-        tagskop::testing::WhenModalShows([&](QWidget& modal) {
-            auto* box = qobject_cast<QMessageBox*>(&modal);
-            QVERIFY(box);
-            shown = box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
-        form.AnalyseNamedFiles({Bytes(dir.filePath(QStringLiteral("ordner.tif"))), Bytes(later)});
-        QCOMPARE(shown, QStringLiteral("Ungültiges Argument zum Codieren des Datums."));
-        QCOMPARE(form.Label4->text(), QStringLiteral("ordner.tif"));
-        QCOMPARE(status.count(), 0);
-    }
-
-    // A name that is not UTF-8 still names its file.
-    void ANameInAnotherEncodingIsAnalysed()
-    {
-        QTemporaryDir dir;
-        const QByteArray path = Bytes(dir.path())
-            + "/gr\xF6\xDF"
-              "e.tif";
-        const std::vector<std::uint8_t> bytes = SmallTiff(2, 1);
-        {
-            FILE* out = std::fopen(path.constData(), "wb");
-            QVERIFY(out);
-            std::fwrite(bytes.data(), 1, bytes.size(), out);
-            std::fclose(out);
-        }
-        TForm1 form;
-        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
-        form.AnalyseNamedFiles({path});
-        QCOMPARE(Texts(status), QStringList{QStringLiteral("2 Directories (0 Daten-Blöcke)")});
-        QCOMPARE(form.Label6->text(), QStringLiteral("%1 Bytes").arg(bytes.size()));
-    }
 };
 
-QTEST_MAIN(NamedFilesTest)
+TAGSKOP_WINDOW_TEST_MAIN(NamedFilesTest)
 #include "named_files_test.moc"

@@ -2,15 +2,19 @@
 // extension test, and the name box holding the last name chosen.
 #include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
+#include "window/qt_translations.h"
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -66,13 +70,27 @@ QStringList Listed(QWidget& dialog)
     return names;
 }
 
+QWidgetList VisiblePopups()
+{
+    QWidgetList popups;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() == Qt::Popup)
+            popups.append(window);
+    return popups;
+}
+
 } // namespace
 
 class OpenDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { tagskop::KeepQtSettingsUnwritten(); }
+    // The dialog speaks the user's language, as in the program.
+    void initTestCase()
+    {
+        tagskop::KeepQtSettingsUnwritten();
+        tagskop::LoadQtTranslations(*qApp);
+    }
 
     void FilterEntryListsTifAndTiffInAnyCase()
     {
@@ -96,36 +114,56 @@ private slots:
         QCOMPARE(listed, (QStringList{"B.TIFF", "a.tif", "c.Tif", "f.tiff"}));
     }
 
-    // The details list shows each file's size whole, whatever its length.
-    void SizesShowInFull()
+    // The details list shows each file's size, type and date whole, and the
+    // titles of their columns, whatever the language, all in view.
+    void DetailsShowInFull()
     {
         QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ordner")));
         for (const auto& [name, size] :
              {std::pair{"klein.tif", 178}, std::pair{"mittel.tif", 20000}, std::pair{"gross.tif", 3000000}})
             WriteFile(dir.path(), QString::fromUtf8(name), std::vector<std::uint8_t>(static_cast<std::size_t>(size)));
         TForm1 form;
-        QStringList shown;
+        QStringList sizes;
         QStringList cut;
         WhenModalShows([&](QWidget& dialog) {
             qobject_cast<QFileDialog*>(&dialog)->setDirectory(dir.path());
-            QTRY_COMPARE(Listed(dialog).size(), 3);
+            QTRY_COMPARE(Listed(dialog).size(), 4);
             const QTreeView& details = *dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+            QTRY_VERIFY2(details.header()->length() <= details.viewport()->width(),
+                         qPrintable(QStringLiteral("%1 columns in a view of %2")
+                                        .arg(details.header()->length())
+                                        .arg(details.viewport()->width())));
             QVERIFY(details.isVisible());
             const QAbstractItemModel& files = *details.model();
+            const QHeaderView& titles = *details.header();
             const int margins = 2 * (details.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &details) + 1);
-            for (int row = 0; row < files.rowCount(details.rootIndex()); ++row) {
-                const QModelIndex size = files.index(row, 1, details.rootIndex());
-                const QString text = size.data().toString();
-                shown.append(text);
-                if (details.visualRect(size).width() < details.fontMetrics().horizontalAdvance(text) + margins)
-                    cut.append(text);
+            const int titleMargins = 2 * titles.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &titles);
+            for (int column = 1; column < files.columnCount(details.rootIndex()); ++column) {
+                const QString title = files.headerData(column, Qt::Horizontal).toString();
+                if (titles.sectionSize(column) < titles.fontMetrics().horizontalAdvance(title) + titleMargins)
+                    cut.append(title);
+                for (int row = 0; row < files.rowCount(details.rootIndex()); ++row) {
+                    const QModelIndex cell = files.index(row, column, details.rootIndex());
+                    const QString text = cell.data().toString();
+                    if (column == 1 && !text.isEmpty())
+                        sizes.append(text);
+                    if (details.visualRect(cell).width() < details.fontMetrics().horizontalAdvance(text) + margins)
+                        cut.append(text);
+                }
             }
             Cancel(dialog);
         });
         form.Open1Click();
-        shown.sort();
-        QCOMPARE(shown, (QStringList{"178 bytes", "19.53 KiB", "2.86 MiB"}));
         QCOMPARE(cut, QStringList());
+        sizes.sort();
+        const QString locale = QLocale::system().name();
+        if (locale == QStringLiteral("C"))
+            QCOMPARE(sizes, (QStringList{"178 bytes", "19.53 KiB", "2.86 MiB"}));
+        else if (locale == QStringLiteral("de_DE"))
+            QCOMPARE(sizes, (QStringList{"178 Bytes", "19,53 KiB", "2,86 MiB"}));
+        else
+            QCOMPARE(sizes.size(), 3);
     }
 
     void CancelChangesNothing()
@@ -195,6 +233,46 @@ private slots:
         });
         form.Open1Click();
         QCOMPARE(second, QString());
+    }
+
+    // Typing a name after an earlier use replaces the full path shown from
+    // it, whether typed at once or after the dialog has read its folder.
+    void TypingReplacesTheNameFromTheLastUse_data()
+    {
+        QTest::addColumn<bool>("afterTheFolderIsRead");
+        QTest::newRow("typed at once") << false;
+        QTest::newRow("typed after the folder is read") << true;
+    }
+
+    void TypingReplacesTheNameFromTheLastUse()
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            QSKIP("typing into the dialog and its completion list need an X server (run by with_xvfb.sh)");
+        QFETCH(bool, afterTheFolderIsRead);
+        QTemporaryDir dir;
+        const QString first = WriteFile(dir.path(), QStringLiteral("scan.tif"), SmallTiff());
+        WriteFile(dir.path(), QStringLiteral("dog.tiff"), SmallTiff(2, 1));
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        WhenModalShows([&](QWidget& dialog) { Choose(dialog, first); });
+        form.Open1Click();
+        QString typedInto;
+        WhenModalShows([&](QWidget& dialog) {
+            if (afterTheFolderIsRead)
+                QTRY_COMPARE(Listed(dialog).size(), 2);
+            QLineEdit& name = NameBox(dialog);
+            QTRY_VERIFY(name.hasFocus());
+            QTest::keyClicks(&name, QStringLiteral("dog.tiff"));
+            typedInto = name.text();
+            QTest::keyClick(&name, Qt::Key_Return);
+        });
+        form.Open1Click();
+        QCOMPARE(typedInto, QStringLiteral("dog.tiff"));
+        QCOMPARE(form.Label4->text(), QStringLiteral("dog.tiff"));
+        // Qt's completion list closes with the dialog: no popup stays over
+        // the window to swallow the next click.
+        QCOMPARE(VisiblePopups(), QWidgetList());
     }
 
     void NameBoxHoldsTheLastNameChosen()

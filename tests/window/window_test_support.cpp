@@ -6,7 +6,9 @@
 #include "window/t_form1.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
@@ -62,6 +64,26 @@ std::vector<std::uint8_t> SmallTiff(int directories, int entries)
         nextAt = tiff.AppendDirectory(list);
     }
     return tiff.Bytes();
+}
+
+DropOutcome DropOnto(TForm1& form, const QList<QUrl>& urls, Qt::DropActions offered, Qt::DropAction proposed)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint middle(form.width() / 2, form.height() / 2);
+    QDragEnterEvent enter(middle, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(proposed);
+    QCoreApplication::sendEvent(&form, &enter);
+    QDropEvent drop(QPointF(middle), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(proposed);
+    QCoreApplication::sendEvent(&form, &drop);
+    QCoreApplication::processEvents();
+    return {drop.isAccepted(), drop.dropAction()};
+}
+
+QUrl FileUrl(const QByteArray& path)
+{
+    return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
 }
 
 AnalysisTableModel& TableOf(TForm1& form)

@@ -3,9 +3,12 @@
 #include "window/design_scale.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +34,19 @@ QString WriteFile(const QString& dir, const QString& name, const std::vector<std
 // A little-endian file of `directories` chained directories, each holding
 // `entries` entries of an unrecognised tag.
 std::vector<std::uint8_t> SmallTiff(int directories = 1, int entries = 3);
+
+struct DropOutcome {
+    bool accepted;
+    Qt::DropAction action;
+};
+
+// Drops urls onto the middle of the form and lets the window handle what the
+// drop left to do.
+DropOutcome DropOnto(TForm1& form, const QList<QUrl>& urls, Qt::DropActions offered = Qt::CopyAction,
+                     Qt::DropAction proposed = Qt::CopyAction);
+
+// The file URL of a path in the system's bytes, as a file manager drops it.
+QUrl FileUrl(const QByteArray& path);
 
 // The model behind the window's grid.
 AnalysisTableModel& TableOf(TForm1& form);

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Runs a command on a private Xvfb server:
+# Runs a command on a private Xvfb server with a 1600 x 1200 screen:
 #   with_xvfb.sh [--dpi N] [--twm] COMMAND [ARGS...]
 # --dpi sets the desktop's text size (Xft.dpi, read by Qt at its start);
 # --twm runs the twm window manager, so that the window gets a frame.
@@ -32,7 +32,7 @@ trap '[[ -n $manager ]] && kill "$manager" 2>/dev/null; kill "$xvfb" 2>/dev/null
 
 # Xvfb picks a free display itself and writes its number once it listens.
 # -noreset keeps the root window's resources when a client disconnects.
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1600x1200x24 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
   [[ -s "$work/display" ]] && break

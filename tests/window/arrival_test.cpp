@@ -1,0 +1,166 @@
+// A list of files arrives by a drop or by the names given at start-up. Either
+// way an error box ends the list, a name that is not UTF-8 names its file, and
+// the busy cursor shows while the list is analysed and is gone on every way
+// out, before the error box shows.
+#include "tests/window/window_test_support.h"
+#include "window/analysis_grid.h"
+#include "window/analysis_table_model.h"
+#include "window/t_form1.h"
+#include "window/unwritten_settings.h"
+
+#include <QAbstractButton>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <optional>
+
+using tagskop::AnalysisTableModel;
+using tagskop::TForm1;
+using tagskop::testing::SmallTiff;
+using tagskop::testing::TableOf;
+using tagskop::testing::Texts;
+using tagskop::testing::WriteFile;
+
+namespace {
+
+enum class Arrival { Dropped, Named };
+
+// The list handed to the window, each path in the system's bytes.
+void Arrive(TForm1& form, Arrival arrival, const QList<QByteArray>& paths)
+{
+    if (arrival == Arrival::Named) {
+        form.AnalyseNamedFiles(paths);
+        return;
+    }
+    QList<QUrl> urls;
+    for (const QByteArray& path : paths)
+        urls.append(tagskop::testing::FileUrl(path));
+    tagskop::testing::DropOnto(form, urls);
+}
+
+void AddArrivals()
+{
+    QTest::addColumn<Arrival>("arrival");
+    QTest::newRow("dropped") << Arrival::Dropped;
+    QTest::newRow("named") << Arrival::Named;
+}
+
+// The cursor the program sets over its windows, if any.
+std::optional<Qt::CursorShape> OverrideShape()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? std::optional(cursor->shape()) : std::nullopt;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Arrival)
+
+class ArrivalTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { tagskop::KeepQtSettingsUnwritten(); }
+
+    void AnErrorBoxEndsTheList_data() { AddArrivals(); }
+
+    // gut.tif is analysed; the folder ordner.tif ends the list with the date
+    // error; later.tif is not analysed.
+    void AnErrorBoxEndsTheList()
+    {
+        QFETCH(Arrival, arrival);
+        QTemporaryDir dir;
+        const QString good = WriteFile(dir.path(), QStringLiteral("gut.tif"), SmallTiff(2, 1));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ordner.tif")));
+        const QString later = WriteFile(dir.path(), QStringLiteral("later.tif"), SmallTiff());
+        TForm1 form;
+        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
+        QList<std::optional<Qt::CursorShape>> cursorWhileAnalysed;
+        connect(&TableOf(form), &AnalysisTableModel::StatusLineChanged, this,
+                [&] { cursorWhileAnalysed.append(OverrideShape()); });
+        QString shown;
+        QString caption;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        std::optional<Qt::CursorShape> cursorUnderTheBox = Qt::BlankCursor;
+        tagskop::testing::WhenModalShows([&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            QVERIFY(box);
+            shown = box->text();
+            caption = box->windowTitle();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            cursorUnderTheBox = OverrideShape();
+            box->button(QMessageBox::Ok)->click();
+        });
+        Arrive(form, arrival, {Bytes(good), Bytes(dir.filePath(QStringLiteral("ordner.tif"))), Bytes(later)});
+        QTRY_COMPARE(shown, QStringLiteral("Ungültiges Argument zum Codieren des Datums."));
+        QCOMPARE(caption, QStringLiteral("Tagskop"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        // The folder's facts stay; the file after it was not analysed.
+        QCOMPARE(form.Label4->text(), QStringLiteral("ordner.tif"));
+        QCOMPARE(Texts(status), QStringList{QStringLiteral("2 Directories (0 Daten-Blöcke)")});
+        QCOMPARE(cursorWhileAnalysed, (QList<std::optional<Qt::CursorShape>>{Qt::WaitCursor}));
+        QCOMPARE(cursorUnderTheBox, std::nullopt);
+        QCOMPARE(OverrideShape(), std::nullopt);
+    }
+
+    void TheBusyCursorGoesWhenTheListIsDone_data() { AddArrivals(); }
+
+    void TheBusyCursorGoesWhenTheListIsDone()
+    {
+        QFETCH(Arrival, arrival);
+        QTemporaryDir dir;
+        const QString a = WriteFile(dir.path(), QStringLiteral("a.tif"), SmallTiff(1, 1));
+        const QString b = WriteFile(dir.path(), QStringLiteral("b.tif"), SmallTiff(3, 1));
+        TForm1 form;
+        QList<std::optional<Qt::CursorShape>> cursorWhileAnalysed;
+        connect(&TableOf(form), &AnalysisTableModel::StatusLineChanged, this,
+                [&] { cursorWhileAnalysed.append(OverrideShape()); });
+        QCOMPARE(OverrideShape(), std::nullopt);
+        Arrive(form, arrival, {Bytes(a), Bytes(b)});
+        QCOMPARE(cursorWhileAnalysed, (QList<std::optional<Qt::CursorShape>>{Qt::WaitCursor, Qt::WaitCursor}));
+        QCOMPARE(OverrideShape(), std::nullopt);
+        QCOMPARE(form.Label12->text(), QStringLiteral("3 Directories (0 Daten-Blöcke)"));
+    }
+
+    void ANameThatIsNotUtf8NamesItsFile_data() { AddArrivals(); }
+
+    void ANameThatIsNotUtf8NamesItsFile()
+    {
+        QFETCH(Arrival, arrival);
+        QTemporaryDir dir;
+        const QByteArray path = Bytes(dir.path())
+            + "/gr\xF6\xDF"
+              "e.tif";
+        const std::vector<std::uint8_t> bytes = SmallTiff(2, 1);
+        {
+            FILE* out = std::fopen(path.constData(), "wb");
+            QVERIFY(out);
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            std::fclose(out);
+        }
+        TForm1 form;
+        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
+        Arrive(form, arrival, {path});
+        QCOMPARE(Texts(status), QStringList{QStringLiteral("2 Directories (0 Daten-Blöcke)")});
+        QCOMPARE(form.Label6->text(), QStringLiteral("%1 Bytes").arg(bytes.size()));
+    }
+};
+
+TAGSKOP_WINDOW_TEST_MAIN(ArrivalTest)
+#include "arrival_test.moc"
