@@ -3,11 +3,28 @@
 #include <algorithm>
 
 namespace tagskop {
+namespace {
+
+BlockArena& RunArena()
+{
+    static BlockArena arena(ReadAheadSource::kBlockSize, ReadAheadSource::kBlockBudget);
+    return arena;
+}
+
+} // namespace
 
 ReadAheadSource::ReadAheadSource(ByteSource& file, std::uint64_t size, std::size_t blockSize, std::size_t blockBudget)
-    : file_(file), size_(size), blockSize_(std::max<std::size_t>(blockSize, 1)), blockBudget_(blockBudget)
+    : file_(file), size_(size), blockSize_(std::max<std::size_t>(blockSize, 1)), blockBudget_(blockBudget),
+      ownArena_(blockSize_ == kBlockSize ? nullptr : std::make_unique<BlockArena>(blockSize_, blockBudget_)),
+      arena_(ownArena_ ? *ownArena_ : RunArena())
 {
     blocks_.reserve(std::min<std::size_t>(blockBudget_, 8));
+}
+
+ReadAheadSource::~ReadAheadSource()
+{
+    for (const Block& block : blocks_)
+        arena_.GiveBack(block.bytes);
 }
 
 std::size_t ReadAheadSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer)
@@ -25,7 +42,7 @@ std::size_t ReadAheadSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t
         if (inBlock >= block->held)
             break;
         const std::size_t n = std::min(block->held - inBlock, wanted - done);
-        std::copy_n(block->bytes.get() + inBlock, n, buffer.begin() + static_cast<std::ptrdiff_t>(done));
+        std::copy_n(block->bytes + inBlock, n, buffer.begin() + static_cast<std::ptrdiff_t>(done));
         done += n;
     }
     return done;
@@ -43,14 +60,14 @@ const ReadAheadSource::Block* ReadAheadSource::Fetch(std::uint64_t index)
     }
     if (blocks_.size() >= blockBudget_)
         return nullptr;
+    std::uint8_t* bytes = arena_.Take();
+    if (bytes == nullptr)
+        return nullptr;
 
     const std::uint64_t start = index * blockSize_;
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize_, size_ - start));
-    Block block;
-    block.index = index;
-    block.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(length);
-    block.held = std::min(file_.ReadAt(start, std::span(block.bytes.get(), length)), length);
-    blocks_.push_back(std::move(block));
+    const std::size_t held = std::min(file_.ReadAt(start, std::span(bytes, length)), length);
+    blocks_.push_back(Block{index, held, bytes});
     lastUsed_ = blocks_.size() - 1;
     return &blocks_.back();
 }

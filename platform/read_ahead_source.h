@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/byte_source.h"
+#include "platform/block_arena.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,12 @@ namespace tagskop {
 // whose read failed or came up short delivers only what arrived. Once the
 // budget of blocks is spent, further reads go straight to the file, so a
 // hostile file that points everywhere costs no more memory than the budget.
+//
+// The blocks come from one arena for the whole run (kBlockBudget blocks of
+// kBlockSize, for one thread), given back when the source ends, so that the
+// memory is taken from the system once per run and not for every file; while
+// the run's blocks are all held, further reads go straight to the file too.
+// A source of another block size has an arena of its own.
 class ReadAheadSource final : public ByteSource {
 public:
     static constexpr std::size_t kBlockSize = 16 * 1024;
@@ -23,6 +30,9 @@ public:
 
     ReadAheadSource(ByteSource& file, std::uint64_t size, std::size_t blockSize = kBlockSize,
                     std::size_t blockBudget = kBlockBudget);
+    ~ReadAheadSource() override;
+    ReadAheadSource(const ReadAheadSource&) = delete;
+    ReadAheadSource& operator=(const ReadAheadSource&) = delete;
 
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override;
 
@@ -30,7 +40,7 @@ private:
     struct Block {
         std::uint64_t index = 0;
         std::size_t held = 0; // bytes the read delivered
-        std::unique_ptr<std::uint8_t[]> bytes;
+        std::uint8_t* bytes = nullptr;
     };
 
     // The block with that index, read now if it has not been; nullptr once
@@ -41,6 +51,8 @@ private:
     std::uint64_t size_;
     std::size_t blockSize_;
     std::size_t blockBudget_;
+    std::unique_ptr<BlockArena> ownArena_;
+    BlockArena& arena_;
     std::vector<Block> blocks_;
     std::size_t lastUsed_ = 0;
 };

@@ -148,6 +148,33 @@ TEST(ReadAheadSource, BeyondTheBudgetReadsGoStraightToTheFile)
     EXPECT_EQ(file.reads, expected);
 }
 
+// The blocks of a run are one budget, handed from file to file: while one
+// source holds them all, another reads straight from its file, and once that
+// source is gone the next has its blocks again.
+TEST(ReadAheadSource, OneBudgetOfBlocksServesTheWholeRun)
+{
+    constexpr std::size_t kBlocks = ReadAheadSource::kBlockBudget + 2;
+    const std::vector<std::uint8_t> bytes = Pattern(kBlocks * kBlock);
+    MemorySource direct(bytes);
+    RecordingSource second(bytes);
+    {
+        RecordingSource first(bytes);
+        ReadAheadSource holding(first, bytes.size());
+        for (std::size_t block = 0; block < kBlocks; ++block)
+            ExpectSameRead(holding, direct, block * kBlock + 1, 4);
+        EXPECT_EQ(first.reads.size(), kBlocks);
+        EXPECT_EQ(first.reads.back(), (std::pair<std::uint64_t, std::size_t>{(kBlocks - 1) * kBlock + 1, 4}));
+
+        ReadAheadSource meanwhile(second, bytes.size());
+        ExpectSameRead(meanwhile, direct, 10, 8);
+    }
+    ReadAheadSource after(second, bytes.size());
+    ExpectSameRead(after, direct, 20, 8);
+    ExpectSameRead(after, direct, 30, 8);
+    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {{10, 8}, {0, kBlock}};
+    EXPECT_EQ(second.reads, expected);
+}
+
 TEST(ReadAheadSource, FailedBlockReadDeliversNothingAndIsNotRepeated)
 {
     RecordingSource file(Pattern(kFileSize));

@@ -1,0 +1,67 @@
+#include "platform/block_arena.h"
+
+#include <algorithm>
+#include <sys/mman.h>
+
+namespace tagskop {
+namespace {
+
+// The first blocks lie in ordinary pages, so that a run of small files maps a
+// page or two. Where the system offers transparent huge pages, the blocks
+// after them lie in huge pages of 2 MiB, which a big file maps with one fault
+// instead of one for every 4 KiB; elsewhere they are ordinary pages too.
+constexpr std::size_t kOrdinaryBlocks = 8;
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+
+std::size_t RoundUp(std::size_t bytes, std::size_t unit)
+{
+    return (bytes + unit - 1) / unit * unit;
+}
+
+} // namespace
+
+BlockArena::BlockArena(std::size_t blockSize, std::size_t blockCount)
+    : blockSize_(std::max<std::size_t>(blockSize, 1)), blockCount_(blockCount)
+{
+}
+
+std::uint8_t* BlockArena::Take()
+{
+    if (!givenBack_.empty()) {
+        std::uint8_t* block = givenBack_.back();
+        givenBack_.pop_back();
+        return block;
+    }
+    if (neverTaken_ >= blockCount_ || (memory_ == nullptr && !Reserve()))
+        return nullptr;
+    return memory_ + blockSize_ * neverTaken_++;
+}
+
+void BlockArena::GiveBack(std::uint8_t* block)
+{
+    givenBack_.push_back(block);
+}
+
+bool BlockArena::Reserve()
+{
+    // Address space only: the system maps a page when a read first writes to
+    // it. The slack of one huge page lets the blocks after the ordinary ones
+    // start at a huge-page boundary.
+    const std::size_t ordinary = blockSize_ * std::min(kOrdinaryBlocks, blockCount_);
+    const std::size_t rest = RoundUp(blockSize_ * blockCount_ - ordinary, kHugePage);
+    void* reserved = ::mmap(nullptr, ordinary + rest + kHugePage, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reserved == MAP_FAILED)
+        return false;
+    const auto start = reinterpret_cast<std::uintptr_t>(reserved) + ordinary;
+    auto* boundary = reinterpret_cast<std::uint8_t*>(RoundUp(start, kHugePage));
+    memory_ = boundary - ordinary;
+#ifdef MADV_HUGEPAGE
+    if (rest > 0)
+        ::madvise(boundary, rest, MADV_HUGEPAGE); // a system without them refuses, and nothing changes
+#endif
+    givenBack_.reserve(blockCount_);
+    return true;
+}
+
+} // namespace tagskop

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tagskop {
+
+// Room for a fixed number of equal blocks, taken from the system once and
+// handed from one user to the next: the pages that one file's blocks were
+// read into are already in place when the next file's blocks go there, so a
+// run of many files faults them in once. Blocks never handed out are given
+// in address order and a block given back is the next one taken, so a run of
+// small files keeps to the first pages. For one thread.
+class BlockArena {
+public:
+    BlockArena(std::size_t blockSize, std::size_t blockCount);
+    BlockArena(const BlockArena&) = delete;
+    BlockArena& operator=(const BlockArena&) = delete;
+
+    std::size_t BlockSize() const { return blockSize_; }
+
+    // Room for one block, or nullptr when every block is out.
+    std::uint8_t* Take();
+    // A block that Take handed out.
+    void GiveBack(std::uint8_t* block);
+
+private:
+    bool Reserve();
+
+    std::size_t blockSize_;
+    std::size_t blockCount_;
+    std::uint8_t* memory_ = nullptr; // taken at the first Take, never returned (the process's end does)
+    std::size_t neverTaken_ = 0;     // blocks from here on were never handed out
+    std::vector<std::uint8_t*> givenBack_;
+};
+
+} // namespace tagskop
