@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <sys/mman.h>
 
+// Under AddressSanitizer a block is addressable only while it is out, so a
+// read past a block or from one given back is reported as it would be for
+// memory of its own.
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 namespace tagskop {
 namespace {
 
@@ -27,18 +37,22 @@ BlockArena::BlockArena(std::size_t blockSize, std::size_t blockCount)
 
 std::uint8_t* BlockArena::Take()
 {
+    std::uint8_t* block = nullptr;
     if (!givenBack_.empty()) {
-        std::uint8_t* block = givenBack_.back();
+        block = givenBack_.back();
         givenBack_.pop_back();
-        return block;
-    }
-    if (neverTaken_ >= blockCount_ || (memory_ == nullptr && !Reserve()))
+    } else if (neverTaken_ < blockCount_ && (memory_ != nullptr || Reserve())) {
+        block = memory_ + blockSize_ * neverTaken_++;
+    } else {
         return nullptr;
-    return memory_ + blockSize_ * neverTaken_++;
+    }
+    ASAN_UNPOISON_MEMORY_REGION(block, blockSize_);
+    return block;
 }
 
 void BlockArena::GiveBack(std::uint8_t* block)
 {
+    ASAN_POISON_MEMORY_REGION(block, blockSize_);
     givenBack_.push_back(block);
 }
 
@@ -56,6 +70,7 @@ bool BlockArena::Reserve()
     const auto start = reinterpret_cast<std::uintptr_t>(reserved) + ordinary;
     auto* boundary = reinterpret_cast<std::uint8_t*>(RoundUp(start, kHugePage));
     memory_ = boundary - ordinary;
+    ASAN_POISON_MEMORY_REGION(memory_, blockSize_ * blockCount_);
 #ifdef MADV_HUGEPAGE
     if (rest > 0)
         ::madvise(boundary, rest, MADV_HUGEPAGE); // a system without them refuses, and nothing changes

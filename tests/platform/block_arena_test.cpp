@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace tagskop {
 namespace {
 
@@ -34,6 +32,21 @@ TEST(BlockArena, ABlockGivenBackIsTheNextTakenAndAgainAfterTheArenaRanOut)
     EXPECT_EQ(arena.Take(), b);
     EXPECT_EQ(arena.Take(), nullptr);
 }
+
+#ifdef __SANITIZE_ADDRESS__
+// Blocks lie side by side in one piece of memory; AddressSanitizer still sees
+// each as memory of its own.
+TEST(BlockArenaDeathTest, AReadPastABlockOrFromOneGivenBackIsReported)
+{
+    BlockArena arena(64, 2);
+    std::uint8_t* block = arena.Take();
+    const volatile std::uint8_t* past = block + 64;
+    EXPECT_DEATH(static_cast<void>(*past), "use-after-poison");
+    arena.GiveBack(block);
+    const volatile std::uint8_t* givenBack = block;
+    EXPECT_DEATH(static_cast<void>(*givenBack), "use-after-poison");
+}
+#endif
 
 } // namespace
 } // namespace tagskop
