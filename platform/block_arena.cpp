@@ -16,11 +16,6 @@
 namespace tagskop {
 namespace {
 
-// The first blocks lie in ordinary pages, so that a run of small files maps a
-// page or two. Where the system offers transparent huge pages, the blocks
-// after them lie in huge pages of 2 MiB, which a big file maps with one fault
-// instead of one for every 4 KiB; elsewhere they are ordinary pages too.
-constexpr std::size_t kOrdinaryBlocks = 8;
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
 std::size_t RoundUp(std::size_t bytes, std::size_t unit)
@@ -30,8 +25,9 @@ std::size_t RoundUp(std::size_t bytes, std::size_t unit)
 
 } // namespace
 
-BlockArena::BlockArena(std::size_t blockSize, std::size_t blockCount)
-    : blockSize_(std::max<std::size_t>(blockSize, 1)), blockCount_(blockCount)
+BlockArena::BlockArena(std::size_t blockSize, std::size_t blockCount, std::size_t ordinaryBlocks)
+    : blockSize_(std::max<std::size_t>(blockSize, 1)), blockCount_(blockCount),
+      ordinaryBlocks_(std::min(ordinaryBlocks, blockCount))
 {
 }
 
@@ -61,7 +57,7 @@ bool BlockArena::Reserve()
     // Address space only: the system maps a page when a read first writes to
     // it. The slack of one huge page lets the blocks after the ordinary ones
     // start at a huge-page boundary.
-    const std::size_t ordinary = blockSize_ * std::min(kOrdinaryBlocks, blockCount_);
+    const std::size_t ordinary = blockSize_ * ordinaryBlocks_;
     const std::size_t rest = RoundUp(blockSize_ * blockCount_ - ordinary, kHugePage);
     void* reserved = ::mmap(nullptr, ordinary + rest + kHugePage, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);

@@ -13,9 +13,15 @@ namespace tagskop {
 // run of many files faults them in once. Blocks never handed out are given
 // in address order and a block given back is the next one taken, so a run of
 // small files keeps to the first pages. For one thread.
+//
+// The first ordinaryBlocks lie in ordinary pages. Where the system offers
+// transparent huge pages, the blocks after them lie in huge pages of 2 MiB,
+// which a file that needs them all maps with one fault instead of one for
+// every 4 KiB, at the price of a whole huge page; elsewhere they are ordinary
+// pages too.
 class BlockArena {
 public:
-    BlockArena(std::size_t blockSize, std::size_t blockCount);
+    BlockArena(std::size_t blockSize, std::size_t blockCount, std::size_t ordinaryBlocks);
     BlockArena(const BlockArena&) = delete;
     BlockArena& operator=(const BlockArena&) = delete;
 
@@ -31,6 +37,7 @@ private:
 
     std::size_t blockSize_;
     std::size_t blockCount_;
+    std::size_t ordinaryBlocks_;
     std::uint8_t* memory_ = nullptr; // taken at the first Take, never returned (the process's end does)
     std::size_t neverTaken_ = 0;     // blocks from here on were never handed out
     std::vector<std::uint8_t*> givenBack_;

@@ -18,6 +18,14 @@ namespace tagskop {
 // budget of blocks is spent, further reads go straight to the file, so a
 // hostile file that points everywhere costs no more memory than the budget.
 //
+// A walk that moves on through a big file leaves its blocks behind: from
+// kReuseFrom blocks on, a new block takes the place of the one least recently
+// used, as long as that one served more than the read it was fetched for.
+// The first that did not ends the reuse for the file, so that values
+// scattered one to a block, or cycling over more blocks than are held, are
+// read as without it: the blocks held, the rest straight. Reuse ends as well
+// after kMaxReuses, which bounds what any pattern can cost in reads.
+//
 // The blocks come from one arena for the whole run (kBlockBudget blocks of
 // kBlockSize, for one thread), given back when the source ends, so that the
 // memory is taken from the system once per run and not for every file; while
@@ -27,6 +35,8 @@ class ReadAheadSource final : public ByteSource {
 public:
     static constexpr std::size_t kBlockSize = 16 * 1024;
     static constexpr std::size_t kBlockBudget = 64;
+    static constexpr std::size_t kReuseFrom = 16;
+    static constexpr std::size_t kMaxReuses = 3 * kBlockBudget;
 
     ReadAheadSource(ByteSource& file, std::uint64_t size, std::size_t blockSize = kBlockSize,
                     std::size_t blockBudget = kBlockBudget);
@@ -41,11 +51,15 @@ private:
         std::uint64_t index = 0;
         std::size_t held = 0; // bytes the read delivered
         std::uint8_t* bytes = nullptr;
+        std::uint64_t lastUse = 0; // the source's count of block uses at its last
+        std::size_t uses = 0;      // reads served since it was read
     };
 
-    // The block with that index, read now if it has not been; nullptr once
-    // the budget is spent.
+    // The block with that index, read now if it is not held; nullptr when
+    // the read is to go straight to the file.
     const Block* Fetch(std::uint64_t index);
+    // Room for the block with that index, or nullptr (see above).
+    Block* Room();
 
     ByteSource& file_;
     std::uint64_t size_;
@@ -55,6 +69,8 @@ private:
     BlockArena& arena_;
     std::vector<Block> blocks_;
     std::size_t lastUsed_ = 0;
+    std::uint64_t useCount_ = 0;
+    std::size_t reuses_ = 0; // kMaxReuses once reuse has ended
 };
 
 } // namespace tagskop

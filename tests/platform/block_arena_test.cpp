@@ -7,7 +7,7 @@ namespace {
 
 TEST(BlockArena, HandsOutItsBlocksInAddressOrderAndNoMore)
 {
-    BlockArena arena(100, 3);
+    BlockArena arena(100, 3, 1);
     std::uint8_t* first = arena.Take();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(arena.Take(), first + 100);
@@ -20,7 +20,7 @@ TEST(BlockArena, HandsOutItsBlocksInAddressOrderAndNoMore)
 
 TEST(BlockArena, ABlockGivenBackIsTheNextTakenAndAgainAfterTheArenaRanOut)
 {
-    BlockArena arena(64, 2);
+    BlockArena arena(64, 2, 2);
     std::uint8_t* a = arena.Take();
     std::uint8_t* b = arena.Take();
     ASSERT_EQ(arena.Take(), nullptr);
@@ -38,7 +38,7 @@ TEST(BlockArena, ABlockGivenBackIsTheNextTakenAndAgainAfterTheArenaRanOut)
 // each as memory of its own.
 TEST(BlockArenaDeathTest, AReadPastABlockOrFromOneGivenBackIsReported)
 {
-    BlockArena arena(64, 2);
+    BlockArena arena(64, 2, 2);
     std::uint8_t* block = arena.Take();
     const volatile std::uint8_t* past = block + 64;
     EXPECT_DEATH(static_cast<void>(*past), "use-after-poison");
