@@ -1,6 +1,7 @@
-// Runs a command with its output thrown away and prints the minor page faults
-// and the peak resident memory (KiB) of its process, from the kernel's own
-// count (wait4): tagskop-bench-rusage COMMAND [ARGUMENTS...].
+// Runs a command with its output thrown away and prints the minor page faults,
+// the peak resident memory (KiB) and the processor time (user and system, in
+// microseconds) of its process, from the kernel's own count (wait4):
+// tagskop-bench-rusage COMMAND [ARGUMENTS...].
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     rusage usage{};
     if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
         return 1;
-    std::printf("%ld %ld\n", usage.ru_minflt, usage.ru_maxrss);
+    const long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec
+                     + usage.ru_stime.tv_usec;
+    std::printf("%ld %ld %ld\n", usage.ru_minflt, usage.ru_maxrss, cpu);
     return WIFEXITED(status) && WEXITSTATUS(status) == 127 ? 1 : 0;
 }
