@@ -11,8 +11,8 @@
 namespace tagskop {
 
 // Serves positioned reads of one open file from aligned blocks, each read
-// from the file at most once: the header, the directories and the value areas
-// beside them then cost a read or two instead of one per value. Bytes at or
+// from the file once while it is held: the header, the directories and the
+// value areas beside them then cost a read or two instead of one per value. Bytes at or
 // past the size the file had when it was opened arrive as nothing; a block
 // whose read failed or came up short delivers only what arrived. Once the
 // budget of blocks is spent, further reads go straight to the file, so a
