@@ -31,6 +31,15 @@ BlockArena::BlockArena(std::size_t blockSize, std::size_t blockCount, std::size_
 {
 }
 
+BlockArena::~BlockArena()
+{
+    if (reserved_ == nullptr)
+        return;
+    // Memory mapped here later must not inherit the marks.
+    ASAN_UNPOISON_MEMORY_REGION(memory_, blockSize_ * blockCount_);
+    ::munmap(reserved_, reservedSize_);
+}
+
 std::uint8_t* BlockArena::Take()
 {
     std::uint8_t* block = nullptr;
@@ -59,10 +68,12 @@ bool BlockArena::Reserve()
     // start at a huge-page boundary.
     const std::size_t ordinary = blockSize_ * ordinaryBlocks_;
     const std::size_t rest = RoundUp(blockSize_ * blockCount_ - ordinary, kHugePage);
-    void* reserved = ::mmap(nullptr, ordinary + rest + kHugePage, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    const std::size_t size = ordinary + rest + kHugePage;
+    void* reserved = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (reserved == MAP_FAILED)
         return false;
+    reserved_ = reserved;
+    reservedSize_ = size;
     const auto start = reinterpret_cast<std::uintptr_t>(reserved) + ordinary;
     auto* boundary = reinterpret_cast<std::uint8_t*>(RoundUp(start, kHugePage));
     memory_ = boundary - ordinary;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace tagskop {
@@ -22,6 +21,7 @@ namespace tagskop {
 class BlockArena {
 public:
     BlockArena(std::size_t blockSize, std::size_t blockCount, std::size_t ordinaryBlocks);
+    ~BlockArena();
     BlockArena(const BlockArena&) = delete;
     BlockArena& operator=(const BlockArena&) = delete;
 
@@ -38,7 +38,9 @@ private:
     std::size_t blockSize_;
     std::size_t blockCount_;
     std::size_t ordinaryBlocks_;
-    std::uint8_t* memory_ = nullptr; // taken at the first Take, never returned (the process's end does)
+    void* reserved_ = nullptr; // taken at the first Take, returned with the arena
+    std::size_t reservedSize_ = 0;
+    std::uint8_t* memory_ = nullptr; // the first block
     std::size_t neverTaken_ = 0;     // blocks from here on were never handed out
     std::vector<std::uint8_t*> givenBack_;
 };
