@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "platform/file_path.h"
 #include "window/application_title.h"
 #include "window/design_scale.h"
@@ -9,17 +10,67 @@
 #include <QByteArray>
 #include <QList>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
 // The name under which the desktop entry and the icons are installed, so that
 // the desktop matches the window to them.
 constexpr char kDesktopFileName[] = "io.github.tagskop.Tagskop";
 
-// QApplication takes its own options (such as -platform) out of the command
-// line and puts the user's regional settings in force; every argument left
-// names a file to analyse once the window shows.
+namespace {
+
+bool WriteAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Help and version go to stdout; a failed write is reported, as a script
+// must learn that the text did not arrive.
+int Answer(std::string_view text)
+{
+    if (WriteAll(STDOUT_FILENO, text))
+        return 0;
+    const std::string message = std::string("tagskop: cannot write the output: ") + std::strerror(errno) + "\n";
+    WriteAll(STDERR_FILENO, message);
+    return 1;
+}
+
+} // namespace
+
+// Help, version and usage errors are decided before the application object
+// exists, so that they need no display. QApplication is given only Qt's own
+// options (it takes them out wherever they stand, also after "--"), and puts
+// the user's regional settings in force; the files are analysed once the
+// window shows.
 int main(int argc, char* argv[])
 {
+    tagskop::CommandLine line = tagskop::ReadCommandLine(argc, argv);
+    switch (line.action) {
+    case tagskop::CommandLine::Action::ShowHelp:
+        return Answer(tagskop::kUsage);
+    case tagskop::CommandLine::Action::ShowVersion:
+        return Answer("tagskop " TAGSKOP_VERSION "\n");
+    case tagskop::CommandLine::Action::UsageError:
+        WriteAll(STDERR_FILENO, "tagskop: " + line.error + "\nTry 'tagskop --help'.\n");
+        return 2;
+    case tagskop::CommandLine::Action::OpenWindow:
+        break;
+    }
+
     tagskop::UseWholeDevicePixelRatios();
-    QApplication application(argc, argv);
+    int qtArgc = static_cast<int>(line.qtArguments.size()) - 1;
+    QApplication application(qtArgc, line.qtArguments.data());
     QApplication::setApplicationName(QString::fromUtf8(tagskop::kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromUtf8(tagskop::kApplicationTitle));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopFileName));
@@ -29,10 +80,10 @@ int main(int argc, char* argv[])
     // File names are the system's bytes, taken as they are; the current
     // folder is asked for only when there are names to complete.
     QList<QByteArray> named;
-    if (argc > 1) {
+    if (!line.files.empty()) {
         const std::string currentFolder = tagskop::CurrentFolder();
-        for (int i = 1; i < argc; ++i)
-            named.append(QByteArray::fromStdString(tagskop::FullPath(argv[i], currentFolder)));
+        for (const char* file : line.files)
+            named.append(QByteArray::fromStdString(tagskop::FullPath(file, currentFolder)));
     }
 
     tagskop::TForm1 Form1;

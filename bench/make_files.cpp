@@ -1,6 +1,10 @@
 // Writes the benchmark files: a worst case of 16 directories with 341
 // catalogued entries each, every value in a value area, behind 8 MiB of image
-// data that no analysis may read; and a batch of small, ordinary TIFFs.
+// data that no analysis may read; the same directories with each value in an
+// area of its own, spread over 1.2 MB, or one in each 16 KiB block of an
+// 89 MB file, or cycling over 100 blocks (the patterns that defeat a cache of
+// blocks); and a batch of small, ordinary TIFFs.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +45,13 @@ public:
         w.U32(v);
         for (std::size_t i = 0; i < 4; ++i)
             bytes_.at(at + i) = w.bytes_[i];
+    }
+    // Places bytes at an offset, the file growing (zero-filled) as needed.
+    void Place(std::size_t at, const std::vector<std::uint8_t>& bytes)
+    {
+        if (bytes_.size() < at + bytes.size())
+            bytes_.resize(at + bytes.size());
+        std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(at));
     }
     void Header()
     {
@@ -132,6 +143,114 @@ std::vector<std::uint8_t> WorstCase()
     return w.Bytes();
 }
 
+constexpr std::size_t kDirectories = 16;
+constexpr std::size_t kEntries = 341;
+constexpr std::size_t kBlock = 16 * 1024; // the dump's read-ahead block
+// Room for the largest value read from an area (100 bytes) and the text.
+constexpr std::size_t kSlot = 208;
+
+// The bytes of the value area of a directory's entry-th entry, its tag, type
+// and count put into e.
+std::vector<std::uint8_t> AreaValue(std::size_t entry, Entry& e, bool big)
+{
+    Writer w(big);
+    e.tag = kAreaTags[entry % kAreaTags.size()];
+    switch (e.tag) {
+    case 282:
+    case 283:
+        e.type = 5;
+        e.count = 2;
+        for (std::uint32_t v : {300u, 1u, static_cast<std::uint32_t>(entry), 3u})
+            w.U32(v);
+        break;
+    case 258:
+    case 320:
+        e.type = 3;
+        e.count = e.tag == 258 ? 3 : 768;
+        for (std::size_t i = 0; i < (e.tag == 258 ? 3 : 50); ++i)
+            w.U16(static_cast<std::uint16_t>(entry + i));
+        break;
+    case 256:
+        e.type = 4;
+        e.count = 4;
+        for (std::uint32_t v : {1u, 2u, static_cast<std::uint32_t>(entry), 4294967295u})
+            w.U32(v);
+        break;
+    default:
+        e.type = 2;
+        e.count = 121;
+        for (std::size_t i = 0; i < 120; ++i)
+            w.U8(static_cast<std::uint8_t>('A' + (entry + i) % 26));
+        w.U8(0);
+        break;
+    }
+    return w.Bytes();
+}
+
+// 16 directories of 341 catalogued entries, each value in an area of its
+// own at valueAt(directory, entry), each directory at directoryAt(directory).
+template <typename ValueAt, typename DirectoryAt>
+std::vector<std::uint8_t> ScatteredValues(ValueAt valueAt, DirectoryAt directoryAt)
+{
+    constexpr bool kBig = true;
+    Writer file(kBig);
+    file.Header();
+    std::size_t linkField = 4;
+    for (std::size_t directory = 0; directory < kDirectories; ++directory) {
+        Writer ifd(kBig);
+        ifd.U16(static_cast<std::uint16_t>(kEntries));
+        for (std::size_t entry = 0; entry < kEntries; ++entry) {
+            Entry e{};
+            const std::size_t at = valueAt(directory, entry);
+            file.Place(at, AreaValue(entry, e, kBig));
+            ifd.U16(e.tag);
+            ifd.U16(e.type);
+            ifd.U32(e.count);
+            ifd.U32(static_cast<std::uint32_t>(at));
+        }
+        ifd.U32(0);
+        const std::size_t at = directoryAt(directory);
+        file.Place(at, ifd.Bytes());
+        file.Put32(linkField, static_cast<std::uint32_t>(at));
+        linkField = at + 2 + kEntries * 12;
+    }
+    return file.Bytes();
+}
+
+constexpr std::size_t kDirectorySize = 2 + kEntries * 12 + 4;
+
+// Each directory behind the areas of its own values, one after another:
+// a walk reads forward through 1.2 MB.
+std::vector<std::uint8_t> SpreadValues()
+{
+    constexpr std::size_t kStretch = kEntries * kSlot + kDirectorySize;
+    return ScatteredValues([](std::size_t d, std::size_t e) { return 8 + d * kStretch + e * kSlot; },
+                           [](std::size_t d) { return 8 + d * kStretch + kEntries * kSlot; });
+}
+
+// Every value at the start of a 16 KiB block of its own, each directory
+// behind the blocks of its values: 89 MB, no block read twice.
+std::vector<std::uint8_t> ValuesInBlocksOfTheirOwn()
+{
+    constexpr std::size_t kStretch = (kEntries + 1) * kBlock;
+    return ScatteredValues([](std::size_t d, std::size_t e) { return kBlock + d * kStretch + e * kBlock; },
+                           [](std::size_t d) { return kBlock + d * kStretch + kEntries * kBlock; });
+}
+
+// Value k of the walk in block k mod 100 (after the header's block), so that
+// the walk comes back to each block only after 99 others; the directories
+// behind the 100 blocks.
+std::vector<std::uint8_t> ValuesCyclingOverBlocks()
+{
+    constexpr std::size_t kCycle = 100;
+    return ScatteredValues(
+        [](std::size_t d, std::size_t e) {
+            const std::size_t k = d * kEntries + e;
+            return (1 + k % kCycle) * kBlock + k / kCycle * kSlot;
+        },
+        [](std::size_t d) { return (1 + kCycle) * kBlock + d * kDirectorySize; });
+}
+
 std::vector<std::uint8_t> SmallTiff(int index)
 {
     Writer w(index % 2 == 1);
@@ -190,6 +309,9 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder / "small");
     Write(folder / "worst.tif", WorstCase());
+    Write(folder / "spread.tif", SpreadValues());
+    Write(folder / "own-blocks.tif", ValuesInBlocksOfTheirOwn());
+    Write(folder / "cycling.tif", ValuesCyclingOverBlocks());
     for (int i = 0; i < 1000; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "%04d.tif", i);

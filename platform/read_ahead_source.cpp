@@ -3,11 +3,31 @@
 #include <algorithm>
 
 namespace tagskop {
+namespace {
+
+// A small file, or a walk that moves on, holds no more than the blocks
+// before reuse: those are ordinary pages; huge pages only for the rest.
+BlockArena& RunArena()
+{
+    static BlockArena arena(ReadAheadSource::kBlockSize, ReadAheadSource::kBlockBudget, ReadAheadSource::kReuseFrom);
+    return arena;
+}
+
+} // namespace
 
 ReadAheadSource::ReadAheadSource(ByteSource& file, std::uint64_t size, std::size_t blockSize, std::size_t blockBudget)
-    : file_(file), size_(size), blockSize_(std::max<std::size_t>(blockSize, 1)), blockBudget_(blockBudget)
+    : file_(file), size_(size), blockSize_(std::max<std::size_t>(blockSize, 1)), blockBudget_(blockBudget),
+      ownArena_(blockSize_ == kBlockSize ? nullptr
+                                         : std::make_unique<BlockArena>(blockSize_, blockBudget_, kReuseFrom)),
+      arena_(ownArena_ ? *ownArena_ : RunArena())
 {
     blocks_.reserve(std::min<std::size_t>(blockBudget_, 8));
+}
+
+ReadAheadSource::~ReadAheadSource()
+{
+    for (const Block& block : blocks_)
+        arena_.GiveBack(block.bytes);
 }
 
 std::size_t ReadAheadSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer)
@@ -25,7 +45,7 @@ std::size_t ReadAheadSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t
         if (inBlock >= block->held)
             break;
         const std::size_t n = std::min(block->held - inBlock, wanted - done);
-        std::copy_n(block->bytes.get() + inBlock, n, buffer.begin() + static_cast<std::ptrdiff_t>(done));
+        std::copy_n(block->bytes + inBlock, n, buffer.begin() + static_cast<std::ptrdiff_t>(done));
         done += n;
     }
     return done;
@@ -33,25 +53,46 @@ std::size_t ReadAheadSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t
 
 const ReadAheadSource::Block* ReadAheadSource::Fetch(std::uint64_t index)
 {
-    if (lastUsed_ < blocks_.size() && blocks_[lastUsed_].index == index)
-        return &blocks_[lastUsed_];
-    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+    Block* block = lastUsed_ < blocks_.size() && blocks_[lastUsed_].index == index ? &blocks_[lastUsed_] : nullptr;
+    for (std::size_t i = 0; block == nullptr && i < blocks_.size(); ++i) {
         if (blocks_[i].index == index) {
             lastUsed_ = i;
-            return &blocks_[i];
+            block = &blocks_[i];
         }
+    }
+    if (block == nullptr) {
+        block = Room();
+        if (block == nullptr)
+            return nullptr;
+        const std::uint64_t start = index * blockSize_;
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize_, size_ - start));
+        block->index = index;
+        block->held = std::min(file_.ReadAt(start, std::span(block->bytes, length)), length);
+        block->uses = 0;
+        lastUsed_ = static_cast<std::size_t>(block - blocks_.data());
+    }
+    block->lastUse = ++useCount_;
+    ++block->uses;
+    return block;
+}
+
+ReadAheadSource::Block* ReadAheadSource::Room()
+{
+    if (reuses_ < kMaxReuses && !blocks_.empty() && blocks_.size() >= std::min(kReuseFrom, blockBudget_)) {
+        Block& oldest = *std::min_element(blocks_.begin(), blocks_.end(),
+                                          [](const Block& a, const Block& b) { return a.lastUse < b.lastUse; });
+        if (oldest.uses > 1) {
+            ++reuses_;
+            return &oldest;
+        }
+        reuses_ = kMaxReuses;
     }
     if (blocks_.size() >= blockBudget_)
         return nullptr;
-
-    const std::uint64_t start = index * blockSize_;
-    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize_, size_ - start));
-    Block block;
-    block.index = index;
-    block.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(length);
-    block.held = std::min(file_.ReadAt(start, std::span(block.bytes.get(), length)), length);
-    blocks_.push_back(std::move(block));
-    lastUsed_ = blocks_.size() - 1;
+    std::uint8_t* bytes = arena_.Take();
+    if (bytes == nullptr)
+        return nullptr;
+    blocks_.push_back(Block{0, 0, bytes});
     return &blocks_.back();
 }
 

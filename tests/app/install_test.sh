@@ -27,7 +27,8 @@ for program in tagskop tagskop-dump; do
 done
 
 id=io.github.tagskop.Tagskop
-for file in "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"; do
+for file in "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
+  share/man/man1/tagskop.1 share/man/man1/tagskop-dump.1; do
   [[ -f $prefix/$file ]] || fail "$file is missing"
 done
 
@@ -52,6 +53,7 @@ done
 unexpected=$(cd "$prefix" && find . -type f | sed 's|^\./||' | grep -v \
   -e '^bin/tagskop$' -e '^bin/tagskop-dump$' \
   -e "^share/applications/$id\.desktop$" -e "^share/metainfo/$id\.metainfo\.xml$" \
+  -e '^share/man/man1/tagskop\.1$' -e '^share/man/man1/tagskop-dump\.1$' \
   -e "^share/icons/hicolor/[0-9]*x[0-9]*/apps/$id\.png$")
 [[ -z $unexpected ]] || fail "unexpected files installed: $unexpected"
 

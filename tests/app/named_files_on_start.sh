@@ -2,8 +2,10 @@
 # On a display: tagskop started with Qt's -platform option and file names.
 # Qt takes its option (the window appears on X although the environment asks
 # for the offscreen platform) and the files are analysed once the window
-# shows: a good TIFF leaves "Beenden" working, a folder named like a TIFF
-# brings up the error box. named_files_on_start.sh PROGRAM QUIT_SCRIPT.
+# shows: a good TIFF named after "--", its name beginning with "-", leaves
+# "Beenden" working (were "--" taken as a file, its error box would stand in
+# the way), a folder named like a TIFF brings up the error box.
+# named_files_on_start.sh PROGRAM QUIT_SCRIPT.
 set -u
 program=$1
 quit_through_menu=$2
@@ -13,10 +15,10 @@ pid=
 trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 # A little-endian header and one empty directory.
-printf 'II*\000\010\000\000\000\000\000\000\000\000\000' >"$work/gut.tif"
+printf 'II*\000\010\000\000\000\000\000\000\000\000\000' >"$work/-gut.tif"
 mkdir "$work/ordner.tif"
 
-if ! QT_QPA_PLATFORM=offscreen bash "$quit_through_menu" "$program" -platform xcb "$work/gut.tif"; then
+if ! (cd "$work" && QT_QPA_PLATFORM=offscreen bash "$quit_through_menu" "$program" -platform xcb -- -gut.tif); then
   echo "FAIL: with a good TIFF named, Beenden did not end tagskop"
   exit 1
 fi

@@ -148,6 +148,79 @@ TEST(ReadAheadSource, BeyondTheBudgetReadsGoStraightToTheFile)
     EXPECT_EQ(file.reads, expected);
 }
 
+using Reads = std::vector<std::pair<std::uint64_t, std::size_t>>;
+
+// Two reads in each block, block after block: once the budget is held, each
+// new block takes the place of the one left longest ago, up to the bound of
+// reuses; after it, reads go straight to the file.
+TEST(ReadAheadSource, AWalkMovingOnReusesTheBlocksItLeftBehindUpToTheBound)
+{
+    constexpr std::size_t kBudget = 2;
+    constexpr std::size_t kBlocks = kBudget + ReadAheadSource::kMaxReuses + 2;
+    const std::vector<std::uint8_t> bytes = Pattern(kBlocks * kBlock);
+    MemorySource direct(bytes);
+    RecordingSource file(bytes);
+    ReadAheadSource source(file, bytes.size(), kBlock, kBudget);
+    Reads expected;
+    for (std::size_t block = 0; block < kBlocks; ++block) {
+        ExpectSameRead(source, direct, block * kBlock + 1, 4);
+        ExpectSameRead(source, direct, block * kBlock + 100, 8);
+        if (block < kBudget + ReadAheadSource::kMaxReuses) {
+            expected.emplace_back(block * kBlock, kBlock);
+        } else {
+            expected.emplace_back(block * kBlock + 1, 4);
+            expected.emplace_back(block * kBlock + 100, 8);
+        }
+    }
+    EXPECT_EQ(file.reads, expected);
+}
+
+// Reuse ends for the file at the first block that served only the read it
+// was fetched for: values one to a block are read straight, as without it.
+TEST(ReadAheadSource, ReuseEndsAtTheFirstBlockLeftWithOneRead)
+{
+    const std::vector<std::uint8_t> bytes = Pattern(kFileSize);
+    MemorySource direct(bytes);
+    RecordingSource file(bytes);
+    ReadAheadSource source(file, kFileSize, kBlock, 2);
+    ExpectSameRead(source, direct, 1, 4);
+    ExpectSameRead(source, direct, 2, 4);              // block 0, twice
+    ExpectSameRead(source, direct, kBlock + 1, 4);     // block 1, once
+    ExpectSameRead(source, direct, 2 * kBlock + 1, 4); // block 2 in the place of block 0
+    ExpectSameRead(source, direct, 3 * kBlock + 1, 4); // block 1 served one read: straight
+    ExpectSameRead(source, direct, 5, 4);              // block 0 is gone: straight
+    ExpectSameRead(source, direct, kBlock + 9, 4);     // block 1 held
+    const Reads expected = {{0, kBlock}, {kBlock, kBlock}, {2 * kBlock, kBlock}, {3 * kBlock + 1, 4}, {5, 4}};
+    EXPECT_EQ(file.reads, expected);
+}
+
+// The blocks of a run are one budget, handed from file to file: while one
+// source holds them all, another reads straight from its file, and once that
+// source is gone the next has its blocks again.
+TEST(ReadAheadSource, OneBudgetOfBlocksServesTheWholeRun)
+{
+    constexpr std::size_t kBlocks = ReadAheadSource::kBlockBudget + 2;
+    const std::vector<std::uint8_t> bytes = Pattern(kBlocks * kBlock);
+    MemorySource direct(bytes);
+    RecordingSource second(bytes);
+    {
+        RecordingSource first(bytes);
+        ReadAheadSource holding(first, bytes.size());
+        for (std::size_t block = 0; block < kBlocks; ++block)
+            ExpectSameRead(holding, direct, block * kBlock + 1, 4);
+        EXPECT_EQ(first.reads.size(), kBlocks);
+        EXPECT_EQ(first.reads.back(), (std::pair<std::uint64_t, std::size_t>{(kBlocks - 1) * kBlock + 1, 4}));
+
+        ReadAheadSource meanwhile(second, bytes.size());
+        ExpectSameRead(meanwhile, direct, 10, 8);
+    }
+    ReadAheadSource after(second, bytes.size());
+    ExpectSameRead(after, direct, 20, 8);
+    ExpectSameRead(after, direct, 30, 8);
+    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {{10, 8}, {0, kBlock}};
+    EXPECT_EQ(second.reads, expected);
+}
+
 TEST(ReadAheadSource, FailedBlockReadDeliversNothingAndIsNotRepeated)
 {
     RecordingSource file(Pattern(kFileSize));
