@@ -202,10 +202,17 @@ TEST_F(DumpTest, FollowsTheUsersRegionalSettings)
     const std::string path = dir.Write("third.tif", tiff.Bytes());
     testing::SetModificationTime(path, 1103895911);
 
-    const ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {path}, {"LC_ALL=de_DE.UTF-8", "TZ=Europe/Berlin"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("\nDatum\t24.12.2004 14:45:10\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\n011A\tXResolution\t0,333333333333333\n"), std::string::npos) << run.out;
+    // LC_ALL over all, or the date and number categories each on their own.
+    for (const std::vector<std::string>& settings :
+         {std::vector<std::string>{"LC_ALL=de_DE.UTF-8", "TZ=Europe/Berlin"},
+          std::vector<std::string>{"LC_ALL=", "LANG=C", "LC_TIME=de_DE.UTF-8", "LC_NUMERIC=de_DE.UTF-8",
+                                   "TZ=Europe/Berlin"}}) {
+        SCOPED_TRACE(settings[0]);
+        const ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {path}, settings);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("\nDatum\t24.12.2004 14:45:10\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\n011A\tXResolution\t0,333333333333333\n"), std::string::npos) << run.out;
+    }
 }
 
 TEST(DumpError, ZeroDenominatorIsReportedOnStandardErrorAndFails)
