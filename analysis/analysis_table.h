@@ -43,7 +43,7 @@ public:
     {
         if (rows < 1)
             throw std::logic_error("analysis table needs at least its title row");
-        if (rows <= lastRow_)
+        if (rows <= LastRow())
             throw std::logic_error("analysis table cut above a row already written");
     }
 
@@ -53,19 +53,18 @@ public:
     {
         if (column < 0 || column >= kColumns || row < 0 || row >= rowCount)
             throw std::logic_error("cell outside the analysis table");
-        const bool walkBegins = column == 0 && row == 0;
-        if (!walkBegins && (row < lastRow_ || (row == lastRow_ && column <= lastColumn_)))
+        // Cells in order are cells of rising index; index 0 begins a walk.
+        const std::int64_t index = std::int64_t{row} * kColumns + column;
+        if (index <= lastIndex_ && index != 0)
             throw std::logic_error("analysis table cell written out of order");
-        lastRow_ = row;
-        lastColumn_ = column;
+        lastIndex_ = index;
     }
 
     // The row of the last cell written, -1 before the first.
-    std::int32_t LastRow() const { return lastRow_; }
+    std::int32_t LastRow() const { return lastIndex_ < 0 ? -1 : static_cast<std::int32_t>(lastIndex_ / kColumns); }
 
 private:
-    std::int32_t lastRow_ = -1;
-    int lastColumn_ = -1;
+    std::int64_t lastIndex_ = -1;
 };
 
 } // namespace tagskop

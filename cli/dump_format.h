@@ -18,8 +18,9 @@ struct RowSyntax {
     std::size_t maxEscapedPerByte;
     char* (*escape)(char* out, std::string_view text);
 
-    // Room enough for the opening, joints and closing around one cell.
-    static constexpr std::size_t kRoomAroundCell = 16;
+    // Room enough for what goes around one cell: the close of the row
+    // before, with its joints, the opening of the cell's row and its joints.
+    static constexpr std::size_t kRoomAroundCell = 32;
 };
 
 // The form of the dump's output, one block per file: its start, the facts,
@@ -35,6 +36,7 @@ public:
     // After the last row: the status line, and the error text of a file that
     // was not walked to its status line (nullptr when it was).
     virtual void WriteEnd(DumpOutput& out, std::string_view statusLine, const std::string* error) const = 0;
+    // The syntax of the rows, the same for the format's whole life.
     virtual const RowSyntax& Rows() const = 0;
 };
 

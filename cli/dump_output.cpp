@@ -22,10 +22,8 @@ void DumpOutput::Write(std::string_view text)
     used_ = 0;
 }
 
-char* DumpOutput::Room(std::size_t size)
+char* DumpOutput::RoomAfterFlush(std::size_t size)
 {
-    if (used_ + size <= capacity_)
-        return buffer_.get() + used_;
     Flush();
     if (size > capacity_) {
         buffer_ = std::make_unique_for_overwrite<char[]>(size);

@@ -23,7 +23,7 @@ public:
     // Room for size bytes behind what is gathered, to be written into in
     // place; Commit(end) then takes what was written up to end. The room is
     // never zero-filled.
-    char* Room(std::size_t size);
+    char* Room(std::size_t size) { return used_ + size <= capacity_ ? buffer_.get() + used_ : RoomAfterFlush(size); }
     void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
     // Writes what is gathered.
     void Flush();
@@ -31,6 +31,7 @@ public:
     bool Failed() const { return failed_; }
 
 private:
+    char* RoomAfterFlush(std::size_t size);
     void WriteOut(std::string_view first, std::string_view second);
 
     int descriptor_;

@@ -10,10 +10,13 @@
 namespace tagskop {
 namespace {
 
+// The pieces around cells are a few bytes: copied byte by byte, not by a
+// call.
 char* Put(char* at, std::string_view text)
 {
-    std::memcpy(at, text.data(), text.size());
-    return at + text.size();
+    for (const char c : text)
+        *at++ = c;
+    return at;
 }
 
 // The joints that lead from column next (the first not yet written) to just
@@ -27,7 +30,7 @@ char* Joints(char* at, const RowSyntax& syntax, int next, int column)
 
 } // namespace
 
-DumpTable::DumpTable(DumpOutput& out, const DumpFormat& format) : out_(out), format_(format) {}
+DumpTable::DumpTable(DumpOutput& out, const DumpFormat& format) : out_(out), format_(format), syntax_(format.Rows()) {}
 
 void DumpTable::Begin(const FileFacts& facts)
 {
@@ -52,21 +55,31 @@ void DumpTable::SetCell(int column, std::int32_t row, std::string_view text)
     if (column == 0 && row == 0 && contract_.LastRow() >= 0)
         throw std::logic_error("the dump's table takes one walk per file");
     contract_.WriteCell(column, row, rowCount_);
+    const std::size_t room = RowSyntax::kRoomAroundCell + syntax_.maxEscapedPerByte * text.size();
+    // Most cells are the next of the open row: one joint before them.
+    char* const at = rowOpen_ && row == rowsOut_ && column == nextColumn_ ? Put(out_.Room(room), syntax_.joint)
+                                                                          : Reach(column, row, room);
+    out_.Commit(syntax_.escape(at, text));
+    nextColumn_ = column + 1;
+}
+
+char* DumpTable::Reach(int column, std::int32_t row, std::size_t room)
+{
     if (!factsOut_)
         WriteFacts();
+    if (rowOpen_ && row > rowsOut_ + 1)
+        CloseRow(); // rows skipped: they follow as empty rows
+    if (!rowOpen_) {
+        while (rowsOut_ < row)
+            WriteEmptyRow();
+    }
+    // The close of the row before, the opening and the cell in one room.
+    char* at = out_.Room(room);
     if (rowOpen_ && row > rowsOut_)
-        CloseRow();
-    while (rowsOut_ < row)
-        WriteEmptyRow();
-
-    const RowSyntax& syntax = format_.Rows();
-    char* at = out_.Room(RowSyntax::kRoomAroundCell + syntax.maxEscapedPerByte * text.size());
+        at = CloseRow(at);
     if (!rowOpen_)
-        OpenRow(at);
-    at = Joints(at, syntax, nextColumn_, column);
-    at = syntax.escape(at, text);
-    out_.Commit(at);
-    nextColumn_ = column + 1;
+        at = OpenRow(at);
+    return Joints(at, syntax_, nextColumn_, column);
 }
 
 void DumpTable::SetStatusLine(std::string_view text)
@@ -90,30 +103,29 @@ void DumpTable::WriteFacts()
     factsOut_ = true;
 }
 
-void DumpTable::OpenRow(char*& at)
+char* DumpTable::OpenRow(char* at)
 {
-    const RowSyntax& syntax = format_.Rows();
-    at = Put(at, rowsOut_ == 0 ? syntax.firstOpen : syntax.open);
     rowOpen_ = true;
     nextColumn_ = 0;
+    return Put(at, rowsOut_ == 0 ? syntax_.firstOpen : syntax_.open);
+}
+
+char* DumpTable::CloseRow(char* at)
+{
+    at = Joints(at, syntax_, nextColumn_, TableContract::kColumns - 1);
+    rowOpen_ = false;
+    ++rowsOut_;
+    return Put(at, syntax_.close);
 }
 
 void DumpTable::CloseRow()
 {
-    const RowSyntax& syntax = format_.Rows();
-    char* at = out_.Room(RowSyntax::kRoomAroundCell);
-    at = Joints(at, syntax, nextColumn_, TableContract::kColumns - 1);
-    out_.Commit(Put(at, syntax.close));
-    rowOpen_ = false;
-    ++rowsOut_;
+    out_.Commit(CloseRow(out_.Room(RowSyntax::kRoomAroundCell)));
 }
 
 void DumpTable::WriteEmptyRow()
 {
-    char* at = out_.Room(RowSyntax::kRoomAroundCell);
-    OpenRow(at);
-    out_.Commit(at);
-    CloseRow();
+    out_.Commit(CloseRow(OpenRow(out_.Room(RowSyntax::kRoomAroundCell))));
 }
 
 } // namespace tagskop

@@ -10,6 +10,7 @@ namespace tagskop {
 class DumpFormat;
 class DumpOutput;
 struct FileFacts;
+struct RowSyntax;
 
 // The analysis table as the dump prints it, streamed: the rows before the
 // last cell written are final (the table's contract), so each cell goes to
@@ -35,12 +36,18 @@ public:
 
 private:
     void WriteFacts();
-    void OpenRow(char*& at);
+    // Writes what comes before cell (column, row) when it is not the next of
+    // the open row, and returns room of the given size for the cell.
+    char* Reach(int column, std::int32_t row, std::size_t room);
+    // Write at, into room that the output gave, and return the end.
+    char* OpenRow(char* at);
+    char* CloseRow(char* at);
     void CloseRow();
     void WriteEmptyRow();
 
     DumpOutput& out_;
     const DumpFormat& format_;
+    const RowSyntax& syntax_;
     const FileFacts* facts_ = nullptr;
     bool factsOut_ = false;
 

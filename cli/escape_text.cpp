@@ -36,7 +36,7 @@ template <char Quote> bool PlainAsciiWord(std::uint64_t word)
 // Whether the whole text is plain ASCII, read in words: a long text's last
 // word overlaps the one before, a short text is read as two overlapping
 // halves, filled up with plain letters.
-template <char Quote> bool PlainAsciiText(const char* in, std::size_t n)
+template <char Quote> [[gnu::always_inline]] inline bool PlainAsciiText(const char* in, std::size_t n)
 {
     constexpr std::uint64_t kLetters = 0x6161616161616161u;
     if (n >= 8) {
@@ -55,7 +55,8 @@ template <char Quote> bool PlainAsciiText(const char* in, std::size_t n)
 }
 
 // Copies n bytes; short texts as two overlapping stores, like the test above.
-void CopyText(char* out, const char* in, std::size_t n)
+// Inlined into both forms' escaping: it is the path of nearly every cell.
+[[gnu::always_inline]] inline void CopyText(char* out, const char* in, std::size_t n)
 {
     if (n >= 8) {
         std::memcpy(out, in, n);
