@@ -4,7 +4,6 @@
 #include "cli/dump_output.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace tagskop {
