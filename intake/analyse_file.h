@@ -19,6 +19,7 @@ enum class IntakeResult {
     Walked,       // the walk reached its status line
 };
 
+// How the intake ended; a result other than NotOpened stands alone.
 struct IntakeOutcome {
     IntakeOutcome(IntakeResult outcome, OpenFailure whyNotOpened = {}) : result(outcome), openFailure(whyNotOpened) {}
 
