@@ -12,11 +12,12 @@ namespace tagskop {
 //
 // Every implementation keeps one contract, and the walk writes by it:
 // - Cell (0, 0) begins a walk (a table that serves one walk only, as the
-//   dump's does per file, takes it only first). After it, every cell lies in a later row than
-//   the cell written before it, or in the same row and a later column. A cell
-//   may be left unwritten; a row added by raising the row count is empty.
-//   So once a cell of row r is written, the rows before r are final: the walk
-//   writes its rows one after another and never goes back.
+//   dump's does per file, takes it only first). After it, every cell lies in
+//   a later row than the cell written before it, or in the same row and a
+//   later column. A cell may be left unwritten; a row added by raising the
+//   row count is empty. So once a cell of row r is written, the rows before
+//   r are final: the walk writes its rows one after another and never goes
+//   back.
 // - The row count is at least 1 and never drops below the row of the last
 //   cell written + 1 (the header test cuts the table to its title row, the
 //   one row written).
