@@ -39,6 +39,10 @@ class TableContract {
 public:
     static constexpr int kColumns = 3;
 
+    // A table that serves one walk only takes cell (0, 0) only first.
+    enum class Walks { Many, One };
+    explicit TableContract(Walks walks = Walks::Many) : oneWalk_(walks == Walks::One) {}
+
     // Throws unless the table may now have rows rows.
     void CheckRowCount(std::int32_t rows) const
     {
@@ -56,7 +60,7 @@ public:
             throw std::logic_error("cell outside the analysis table");
         // Cells in order are cells of rising index; index 0 begins a walk.
         const std::int64_t index = std::int64_t{row} * kColumns + column;
-        if (index <= lastIndex_ && index != 0)
+        if (index <= lastIndex_ && (index != 0 || oneWalk_))
             throw std::logic_error("analysis table cell written out of order");
         lastIndex_ = index;
     }
@@ -65,6 +69,7 @@ public:
     std::int32_t LastRow() const { return lastIndex_ < 0 ? -1 : static_cast<std::int32_t>(lastIndex_ / kColumns); }
 
 private:
+    bool oneWalk_;
     std::int64_t lastIndex_ = -1;
 };
 

@@ -4,7 +4,6 @@
 #include "cli/dump_output.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace tagskop {
 namespace {
@@ -37,7 +36,7 @@ void DumpTable::Begin(const FileFacts& facts)
     factsOut_ = false;
     rowCount_ = 2;
     statusLine_.clear();
-    contract_ = TableContract();
+    contract_ = TableContract(TableContract::Walks::One);
     rowsOut_ = 0;
     rowOpen_ = false;
     nextColumn_ = 0;
@@ -51,8 +50,6 @@ void DumpTable::SetRowCount(std::int32_t rows)
 
 void DumpTable::SetCell(int column, std::int32_t row, std::string_view text)
 {
-    if (column == 0 && row == 0 && contract_.LastRow() >= 0)
-        throw std::logic_error("the dump's table takes one walk per file");
     contract_.WriteCell(column, row, rowCount_);
     const std::size_t room = RowSyntax::kRoomAroundCell + syntax_.maxEscapedPerByte * text.size();
     // Most cells are the next of the open row: one joint before them.

@@ -53,7 +53,7 @@ private:
 
     std::int32_t rowCount_ = 2;
     std::string statusLine_;
-    TableContract contract_;
+    TableContract contract_{TableContract::Walks::One};
 
     // Rows wholly written out; when rowOpen_, row rowsOut_ is out up to
     // before column nextColumn_.
