@@ -1,7 +1,5 @@
 #include "analysis/memory_table.h"
 
-#include <stdexcept>
-
 namespace tagskop {
 
 std::int32_t MemoryTable::RowCount() const
@@ -11,15 +9,13 @@ std::int32_t MemoryTable::RowCount() const
 
 void MemoryTable::SetRowCount(std::int32_t rows)
 {
-    if (rows < 1)
-        throw std::logic_error("analysis table needs at least its title row");
+    contract_.CheckRowCount(rows);
     rows_.resize(static_cast<std::size_t>(rows));
 }
 
 void MemoryTable::SetCell(int column, std::int32_t row, std::string_view text)
 {
-    if (column < 0 || column > 2 || row < 0 || row >= RowCount())
-        throw std::logic_error("cell outside the analysis table");
+    contract_.WriteCell(column, row, RowCount());
     rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
 }
 

@@ -8,7 +8,7 @@
 
 namespace tagskop {
 
-// An analysis table held in memory: the dump, the tests and the fuzzer.
+// An analysis table held in memory: the tests and the fuzzer.
 // It starts like a fresh window: two empty rows and an empty status line.
 class MemoryTable final : public AnalysisTable {
 public:
@@ -25,6 +25,7 @@ public:
 private:
     std::vector<Row> rows_ = std::vector<Row>(2);
     std::string statusLine_;
+    TableContract contract_;
 };
 
 } // namespace tagskop

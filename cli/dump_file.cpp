@@ -1,59 +1,58 @@
 #include "cli/dump_file.h"
 
 #include "analysis/analysis_error.h"
+#include "cli/dump_format.h"
 #include "cli/dump_output.h"
 #include "cli/dump_table.h"
 #include "cli/escape_text.h"
+#include "cli/messages.h"
 #include "intake/analyse_file.h"
 #include "intake/error_box_text.h"
 #include "intake/file_facts.h"
 
-#include <ostream>
+#include <optional>
 
 namespace tagskop {
 namespace {
 
-void AppendLine(std::string& text, std::string_view label, std::string_view value)
-{
-    text.append(label);
-    text += '\t';
-    AppendEscaped(text, value);
-    text += '\n';
-}
+constexpr const char* kNoTiffHeaderText = "not a TIFF file: no valid byte-order mark";
 
-void Print(DumpOutput& out, const FileFacts& facts, const DumpTable& table)
+// The text of the file's message; none when it was walked to its status line.
+std::optional<std::string> FailureText(const IntakeOutcome& outcome)
 {
-    std::string text;
-    text.reserve(512);
-    AppendLine(text, "Pfad", facts.folder);
-    AppendLine(text, "Datei", facts.name);
-    AppendLine(text, "Größe", facts.size);
-    AppendLine(text, "Flags", facts.flags);
-    AppendLine(text, "Datum", facts.date);
-    out.Write(text);
-    table.WriteRows(out);
-    text.clear();
-    AppendLine(text, "Status", table.StatusLine());
-    out.Write(text);
+    switch (outcome.result) {
+    case IntakeResult::NotOpened:
+        return outcome.openFailure.Text();
+    case IntakeResult::NoTiffHeader:
+        return kNoTiffHeaderText;
+    case IntakeResult::Walked:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-bool DumpFile(const std::string& path, DumpTable& table, DumpOutput& out, std::ostream& err)
+bool DumpFile(const std::string& path, int index, const DumpFormat& format, DumpTable& table, DumpOutput& out)
 {
+    format.WriteStart(out, path, index);
     FileFacts facts;
-    table.Reset();
+    table.Begin(facts);
     AnalysisState state;
+    std::optional<std::string> failure;
     try {
-        const IntakeResult result = AnalyseFile(path, facts, table, state, TimeZoneRules::TakenAtStart);
-        Print(out, facts, table);
-        return result == IntakeResult::Walked;
+        failure = FailureText(AnalyseFile(path, facts, table, state, TimeZoneRules::TakenAtStart));
     } catch (const AnalysisError& error) {
-        Print(out, facts, table);
-        out.Flush();
-        err << "tagskop-dump: " << EscapeText(path) << ": " << ErrorBoxText(error.what()) << '\n';
-        return false;
+        failure = ErrorBoxText(error.what());
     }
+    table.Finish();
+    format.WriteEnd(out, table.StatusLine(), failure ? &*failure : nullptr);
+    if (!failure)
+        return true;
+    // What the file produced comes first where both streams meet.
+    out.Flush();
+    WriteMessage(EscapeText(path) + ": " + *failure);
+    return false;
 }
 
 } // namespace tagskop

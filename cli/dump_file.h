@@ -1,19 +1,20 @@
 #pragma once
 
-#include <iosfwd>
 #include <string>
 
 namespace tagskop {
 
+class DumpFormat;
 class DumpOutput;
 class DumpTable;
 
-// Analyses path as a freshly started window would and prints its facts, table
-// and status line to out; an error that ends the analysis goes to err, after
-// what was produced so far has been written out. table is reset first and
-// serves one file after another. Returns true when the walk reached its
-// status line. Dates follow the time-zone rules taken at the start of the run
+// Analyses path, the index-th FILE of the run (from 0), as a freshly started
+// window would and writes its block to out in format: facts, table and status
+// line. When the file is not walked to its status line, what was produced is
+// written out and "tagskop-dump: FILE: TEXT" goes to stderr. table serves one
+// file after another. Returns true when the walk reached its status line.
+// Dates follow the time-zone rules taken at the start of the run
 // (TakeTimeZoneRules).
-bool DumpFile(const std::string& path, DumpTable& table, DumpOutput& out, std::ostream& err);
+bool DumpFile(const std::string& path, int index, const DumpFormat& format, DumpTable& table, DumpOutput& out);
 
 } // namespace tagskop

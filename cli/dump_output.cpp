@@ -1,29 +1,41 @@
 #include "cli/dump_output.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/uio.h>
 
 namespace tagskop {
 
-DumpOutput::DumpOutput(int descriptor) : descriptor_(descriptor)
+DumpOutput::DumpOutput(int descriptor)
+    : descriptor_(descriptor), buffer_(std::make_unique_for_overwrite<char[]>(kPieceSize))
 {
-    gathered_.reserve(kPieceSize);
 }
 
 void DumpOutput::Write(std::string_view text)
 {
-    if (gathered_.size() + text.size() < kPieceSize) {
-        gathered_.append(text);
+    if (used_ + text.size() < kPieceSize) {
+        std::memcpy(buffer_.get() + used_, text.data(), text.size());
+        used_ += text.size();
         return;
     }
-    WriteOut(gathered_, text);
-    gathered_.clear();
+    WriteOut({buffer_.get(), used_}, text);
+    used_ = 0;
+}
+
+char* DumpOutput::RoomAfterFlush(std::size_t size)
+{
+    Flush();
+    if (size > capacity_) {
+        buffer_ = std::make_unique_for_overwrite<char[]>(size);
+        capacity_ = size;
+    }
+    return buffer_.get();
 }
 
 void DumpOutput::Flush()
 {
-    WriteOut(gathered_, {});
-    gathered_.clear();
+    WriteOut({buffer_.get(), used_}, {});
+    used_ = 0;
 }
 
 void DumpOutput::WriteOut(std::string_view first, std::string_view second)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <memory>
 #include <string_view>
 
 namespace tagskop {
 
 // The dump's output on a file descriptor, gathered and written in pieces of
-// at least 64 KiB. A write that fails (a full disk, a closed descriptor)
+// about 64 KiB. A write that fails (a full disk, a closed descriptor)
 // marks the output failed, and everything after it is dropped, as a stream
 // in its fail state would; a closed pipe raises SIGPIPE as with any write.
 class DumpOutput {
@@ -20,16 +20,24 @@ public:
 
     // Takes the text; a text that fills a piece goes out without a copy.
     void Write(std::string_view text);
+    // Room for size bytes behind what is gathered, to be written into in
+    // place; Commit(end) then takes what was written up to end. The room is
+    // never zero-filled.
+    char* Room(std::size_t size) { return used_ + size <= capacity_ ? buffer_.get() + used_ : RoomAfterFlush(size); }
+    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
     // Writes what is gathered.
     void Flush();
     // Whether any write failed.
     bool Failed() const { return failed_; }
 
 private:
+    char* RoomAfterFlush(std::size_t size);
     void WriteOut(std::string_view first, std::string_view second);
 
     int descriptor_;
-    std::string gathered_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = kPieceSize;
+    std::size_t used_ = 0;
     bool failed_ = false;
 };
 

@@ -1,85 +1,81 @@
 #include "cli/dump_table.h"
 
+#include "cli/dump_format.h"
 #include "cli/dump_output.h"
-#include "cli/escape_text.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace tagskop {
 namespace {
 
-constexpr std::string_view kEmptyRow = "\t\t\n";
+// The pieces around cells are a few bytes: copied byte by byte, not by a
+// call.
+char* Put(char* at, std::string_view text)
+{
+    for (const char c : text)
+        *at++ = c;
+    return at;
+}
+
+// The joints that lead from column next (the first not yet written) to just
+// before column column.
+char* Joints(char* at, const RowSyntax& syntax, int next, int column)
+{
+    for (int k = std::max(next, 1); k <= column; ++k)
+        at = Put(at, syntax.joint);
+    return at;
+}
 
 } // namespace
 
-DumpTable::DumpTable()
-{
-    Reset();
-}
+DumpTable::DumpTable(DumpOutput& out, const DumpFormat& format) : out_(out), format_(format), syntax_(format.Rows()) {}
 
-void DumpTable::Reset()
+void DumpTable::Begin(const FileFacts& facts)
 {
+    facts_ = &facts;
+    factsOut_ = false;
     rowCount_ = 2;
     statusLine_.clear();
-    inOrder_ = true;
-    used_ = 0;
-    nextRow_ = 0;
+    contract_ = TableContract(TableContract::Walks::One);
+    rowsOut_ = 0;
+    rowOpen_ = false;
     nextColumn_ = 0;
-    rowStart_ = 0;
-    cells_.clear();
 }
 
 void DumpTable::SetRowCount(std::int32_t rows)
 {
-    if (rows < 1)
-        throw std::logic_error("analysis table needs at least its title row");
+    contract_.CheckRowCount(rows);
     rowCount_ = rows;
-    if (!inOrder_) {
-        cells_.resize(static_cast<std::size_t>(rows));
-        return;
-    }
-    if (rows > nextRow_)
-        return;
-    // Cut back to the end of the last row kept.
-    std::size_t end = 0;
-    for (std::int32_t kept = 0; kept < rows; ++kept)
-        end = Lines().find('\n', end) + 1;
-    used_ = end;
-    nextRow_ = rows;
-    nextColumn_ = 0;
-    rowStart_ = end;
 }
 
 void DumpTable::SetCell(int column, std::int32_t row, std::string_view text)
 {
-    if (column < 0 || column > 2 || row < 0 || row >= rowCount_)
-        throw std::logic_error("cell outside the analysis table");
-    if (inOrder_ && row == nextRow_ && column == nextColumn_) {
-        // Room for the TAB before, the escaped cell and the LF after.
-        const std::size_t room = used_ + 2 + kMaxEscapedPerByte * text.size();
-        if (room > lines_.size())
-            lines_.resize(std::max(room, 2 * lines_.size()));
-        char* end = lines_.data() + used_;
-        if (column > 0)
-            *end++ = '\t';
-        end = EscapeInto(end, text);
-        if (column == 2)
-            *end++ = '\n';
-        used_ = static_cast<std::size_t>(end - lines_.data());
-        if (column < 2) {
-            ++nextColumn_;
-            return;
-        }
-        ++nextRow_;
-        nextColumn_ = 0;
-        rowStart_ = used_;
-        return;
+    contract_.WriteCell(column, row, rowCount_);
+    const std::size_t room = RowSyntax::kRoomAroundCell + syntax_.maxEscapedPerByte * text.size();
+    // Most cells are the next of the open row: one joint before them.
+    char* const at = rowOpen_ && row == rowsOut_ && column == nextColumn_ ? Put(out_.Room(room), syntax_.joint)
+                                                                          : Reach(column, row, room);
+    out_.Commit(syntax_.escape(at, text));
+    nextColumn_ = column + 1;
+}
+
+char* DumpTable::Reach(int column, std::int32_t row, std::size_t room)
+{
+    if (!factsOut_)
+        WriteFacts();
+    if (rowOpen_ && row > rowsOut_ + 1)
+        CloseRow(); // rows skipped: they follow as empty rows
+    if (!rowOpen_) {
+        while (rowsOut_ < row)
+            WriteEmptyRow();
     }
-    TurnIntoCells();
-    std::string& cell = cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-    cell.clear();
-    AppendEscaped(cell, text);
+    // The close of the row before, the opening and the cell in one room.
+    char* at = out_.Room(room);
+    if (rowOpen_ && row > rowsOut_)
+        at = CloseRow(at);
+    if (!rowOpen_)
+        at = OpenRow(at);
+    return Joints(at, syntax_, nextColumn_, column);
 }
 
 void DumpTable::SetStatusLine(std::string_view text)
@@ -87,54 +83,45 @@ void DumpTable::SetStatusLine(std::string_view text)
     statusLine_ = text;
 }
 
-// An escaped cell holds no TAB and no LF, so the lines split back into their
-// cells exactly.
-void DumpTable::TurnIntoCells()
+void DumpTable::Finish()
 {
-    if (!inOrder_)
-        return;
-    inOrder_ = false;
-    cells_.assign(static_cast<std::size_t>(rowCount_), Cells{});
-    const std::string_view lines = Lines();
-    std::size_t at = 0;
-    std::size_t row = 0, column = 0;
-    while (at < lines.size()) {
-        const std::size_t stop = std::min(lines.find_first_of("\t\n", at), lines.size());
-        cells_[row][column].assign(lines.substr(at, stop - at));
-        if (stop == lines.size())
-            break;
-        if (lines[stop] == '\t') {
-            ++column;
-        } else {
-            ++row;
-            column = 0;
-        }
-        at = stop + 1;
-    }
-    used_ = 0;
+    if (!factsOut_)
+        WriteFacts();
+    if (rowOpen_)
+        CloseRow();
+    while (rowsOut_ < rowCount_)
+        WriteEmptyRow();
 }
 
-void DumpTable::WriteRows(DumpOutput& out) const
+void DumpTable::WriteFacts()
 {
-    if (!inOrder_) {
-        for (const Cells& row : cells_) {
-            out.Write(row[0]);
-            out.Write("\t");
-            out.Write(row[1]);
-            out.Write("\t");
-            out.Write(row[2]);
-            out.Write("\n");
-        }
-        return;
-    }
-    out.Write(Lines());
-    std::int32_t row = nextRow_;
-    if (row < rowCount_ && nextColumn_ > 0) {
-        out.Write(kEmptyRow.substr(nextColumn_ - 1));
-        ++row;
-    }
-    for (; row < rowCount_; ++row)
-        out.Write(kEmptyRow);
+    format_.WriteFacts(out_, *facts_);
+    factsOut_ = true;
+}
+
+char* DumpTable::OpenRow(char* at)
+{
+    rowOpen_ = true;
+    nextColumn_ = 0;
+    return Put(at, rowsOut_ == 0 ? syntax_.firstOpen : syntax_.open);
+}
+
+char* DumpTable::CloseRow(char* at)
+{
+    at = Joints(at, syntax_, nextColumn_, TableContract::kColumns - 1);
+    rowOpen_ = false;
+    ++rowsOut_;
+    return Put(at, syntax_.close);
+}
+
+void DumpTable::CloseRow()
+{
+    out_.Commit(CloseRow(out_.Room(RowSyntax::kRoomAroundCell)));
+}
+
+void DumpTable::WriteEmptyRow()
+{
+    out_.Commit(CloseRow(OpenRow(out_.Room(RowSyntax::kRoomAroundCell))));
 }
 
 } // namespace tagskop

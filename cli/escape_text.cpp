@@ -7,15 +7,6 @@
 namespace tagskop {
 namespace {
 
-// Bytes below 0x80 that stand for themselves: printable ASCII but the
-// backslash.
-constexpr auto kPlainAscii = [] {
-    std::array<bool, 128> plain{};
-    for (unsigned byte = 0x20; byte < 0x7F; ++byte)
-        plain[byte] = byte != '\\';
-    return plain;
-}();
-
 template <typename Word> Word Load(const char* bytes)
 {
     Word word = 0;
@@ -29,40 +20,43 @@ template <typename Word> void Store(char* out, Word word)
 }
 
 // Whether all eight bytes of word are plain ASCII, tested at once: none has
-// its top bit set, none lies below 0x20, none is DEL and none a backslash.
-bool PlainAsciiWord(std::uint64_t word)
+// its top bit set, none lies below 0x20, none is DEL, none a backslash and
+// none the style's quote (a backslash again where it has none).
+template <char Quote> bool PlainAsciiWord(std::uint64_t word)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kTops = 0x8080808080808080u;
     const std::uint64_t backslashes = word ^ (kOnes * '\\');
-    const std::uint64_t odd =
-        word | ((word - kOnes * 0x20) & ~word) | (word + kOnes) | ((backslashes - kOnes) & ~backslashes);
+    const std::uint64_t quotes = word ^ (kOnes * static_cast<std::uint8_t>(Quote));
+    const std::uint64_t odd = word | ((word - kOnes * 0x20) & ~word) | (word + kOnes)
+        | ((backslashes - kOnes) & ~backslashes) | ((quotes - kOnes) & ~quotes);
     return (odd & kTops) == 0;
 }
 
 // Whether the whole text is plain ASCII, read in words: a long text's last
 // word overlaps the one before, a short text is read as two overlapping
 // halves, filled up with plain letters.
-bool PlainAsciiText(const char* in, std::size_t n)
+template <char Quote> [[gnu::always_inline]] inline bool PlainAsciiText(const char* in, std::size_t n)
 {
     constexpr std::uint64_t kLetters = 0x6161616161616161u;
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 < n; i += 8) {
-            if (!PlainAsciiWord(Load<std::uint64_t>(in + i)))
+            if (!PlainAsciiWord<Quote>(Load<std::uint64_t>(in + i)))
                 return false;
         }
-        return PlainAsciiWord(Load<std::uint64_t>(in + n - 8));
+        return PlainAsciiWord<Quote>(Load<std::uint64_t>(in + n - 8));
     }
     if (n >= 4)
-        return PlainAsciiWord(Load<std::uint32_t>(in) | std::uint64_t{Load<std::uint32_t>(in + n - 4)} << 32);
+        return PlainAsciiWord<Quote>(Load<std::uint32_t>(in) | std::uint64_t{Load<std::uint32_t>(in + n - 4)} << 32);
     if (n >= 2)
-        return PlainAsciiWord(Load<std::uint16_t>(in) | std::uint64_t{Load<std::uint16_t>(in + n - 2)} << 16
-                              | (kLetters << 32));
-    return n == 0 || PlainAsciiWord(static_cast<std::uint8_t>(in[0]) | (kLetters << 8));
+        return PlainAsciiWord<Quote>(Load<std::uint16_t>(in) | std::uint64_t{Load<std::uint16_t>(in + n - 2)} << 16
+                                     | (kLetters << 32));
+    return n == 0 || PlainAsciiWord<Quote>(static_cast<std::uint8_t>(in[0]) | (kLetters << 8));
 }
 
 // Copies n bytes; short texts as two overlapping stores, like the test above.
-void CopyText(char* out, const char* in, std::size_t n)
+// Inlined into both forms' escaping: it is the path of nearly every cell.
+[[gnu::always_inline]] inline void CopyText(char* out, const char* in, std::size_t n)
 {
     if (n >= 8) {
         std::memcpy(out, in, n);
@@ -77,16 +71,6 @@ void CopyText(char* out, const char* in, std::size_t n)
     } else if (n == 1) {
         out[0] = in[0];
     }
-}
-
-char* HexEscape(char* out, unsigned value)
-{
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    out[0] = '\\';
-    out[1] = 'x';
-    out[2] = kDigits[value >> 4 & 0xF];
-    out[3] = kDigits[value & 0xF];
-    return out + 4;
 }
 
 // Length of the well-formed UTF-8 sequence at text[at], 0 when there is none.
@@ -121,6 +105,111 @@ std::size_t SequenceLength(std::string_view text, std::size_t at)
     return length;
 }
 
+// How each form writes what does not stand for itself: kQuote is the quote
+// that must be escaped (the backslash again where there is none), kNamed the
+// pairs of a byte and the letter of its escape.
+struct LineStyle {
+    static constexpr char kQuote = '\\';
+    static constexpr char kNamed[] = {'\\', '\\', '\t', 't', '\n', 'n', '\r', 'r'};
+
+    static char* Escape(char* out, unsigned byte)
+    {
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        out[0] = '\\';
+        out[1] = 'x';
+        out[2] = kDigits[byte >> 4 & 0xF];
+        out[3] = kDigits[byte & 0xF];
+        return out + 4;
+    }
+    static char* Control(char* out, unsigned code) { return Escape(out, code); }
+    static char* NotUtf8(char* out, unsigned byte) { return Escape(out, byte); }
+};
+
+struct JsonStyle {
+    static constexpr char kQuote = '"';
+    static constexpr char kNamed[] = {'"', '"', '\\', '\\', '\n', 'n', '\t', 't', '\r', 'r', '\b', 'b', '\f', 'f'};
+
+    static char* Control(char* out, unsigned code)
+    {
+        constexpr char kDigits[] = "0123456789abcdef";
+        std::memcpy(out, "\\u00", 4);
+        out[4] = kDigits[code >> 4 & 0xF];
+        out[5] = kDigits[code & 0xF];
+        return out + 6;
+    }
+    static char* NotUtf8(char* out, unsigned)
+    {
+        std::memcpy(out, "\xEF\xBF\xBD", 3);
+        return out + 3;
+    }
+};
+
+template <typename Style>
+constexpr auto kPlainAscii = [] {
+    std::array<bool, 128> plain{};
+    for (unsigned byte = 0x20; byte < 0x7F; ++byte)
+        plain[byte] = byte != '\\' && byte != static_cast<unsigned>(Style::kQuote);
+    return plain;
+}();
+
+template <typename Style> char Named(std::uint8_t byte)
+{
+    for (std::size_t i = 0; i < sizeof Style::kNamed; i += 2) {
+        if (static_cast<std::uint8_t>(Style::kNamed[i]) == byte)
+            return Style::kNamed[i + 1];
+    }
+    return 0;
+}
+
+template <typename Style> char* EscapeWith(char* out, std::string_view text)
+{
+    // Most cells are plain ASCII and go over whole.
+    if (PlainAsciiText<Style::kQuote>(text.data(), text.size())) {
+        CopyText(out, text.data(), text.size());
+        return out + text.size();
+    }
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // Printable ASCII and whole UTF-8 characters other than C1 controls
+        // stand for themselves and go over as one run.
+        std::size_t end = at;
+        while (end < text.size()) {
+            const std::uint8_t lead = byte(end);
+            if (lead < 0x80) {
+                if (!kPlainAscii<Style>[lead])
+                    break;
+                ++end;
+                continue;
+            }
+            const std::size_t length = SequenceLength(text, end);
+            if (length == 0 || (lead == 0xC2 && byte(end + 1) < 0xA0))
+                break;
+            end += length;
+        }
+        std::memcpy(out, text.data() + at, end - at);
+        out += end - at;
+        if (end == text.size())
+            break;
+
+        const std::uint8_t special = byte(end);
+        at = end + 1;
+        if (const char named = Named<Style>(special); named != 0) {
+            out[0] = '\\';
+            out[1] = named;
+            out += 2;
+        } else if (special < 0x80) {
+            out = Style::Control(out, special); // C0 control or DEL
+        } else if (special == 0xC2 && SequenceLength(text, end) == 2) {
+            out = Style::Control(out, byte(end + 1)); // C1 control U+0080..U+009F
+            ++at;
+        } else {
+            out = Style::NotUtf8(out, special);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::string EscapeText(std::string_view text)
@@ -140,54 +229,35 @@ void AppendEscaped(std::string& out, std::string_view text)
 
 char* EscapeInto(char* out, std::string_view text)
 {
-    // Most cells are plain ASCII and go over whole.
-    if (PlainAsciiText(text.data(), text.size())) {
-        CopyText(out, text.data(), text.size());
-        return out + text.size();
-    }
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    std::size_t at = 0;
-    while (at < text.size()) {
-        // Printable ASCII and whole UTF-8 characters other than C1 controls
-        // stand for themselves and go over as one run.
-        std::size_t end = at;
-        while (end < text.size()) {
-            const std::uint8_t lead = byte(end);
-            if (lead < 0x80) {
-                if (!kPlainAscii[lead])
-                    break;
-                ++end;
-                continue;
-            }
-            const std::size_t length = SequenceLength(text, end);
-            if (length == 0 || (lead == 0xC2 && byte(end + 1) < 0xA0))
-                break;
-            end += length;
-        }
-        std::memcpy(out, text.data() + at, end - at);
-        out += end - at;
-        if (end == text.size())
-            break;
+    return EscapeWith<LineStyle>(out, text);
+}
 
-        const std::uint8_t special = byte(end);
-        at = end + 1;
-        const char named = special == '\\' ? '\\'
-            : special == '\t'              ? 't'
-            : special == '\n'              ? 'n'
-            : special == '\r'              ? 'r'
-                                           : 0;
-        if (named != 0) {
-            out[0] = '\\';
-            out[1] = named;
-            out += 2;
-        } else if (special == 0xC2 && SequenceLength(text, end) == 2) {
-            out = HexEscape(out, byte(end + 1)); // C1 control U+0080..U+009F
+void AppendJsonEscaped(std::string& out, std::string_view text)
+{
+    const std::size_t old = out.size();
+    out.resize(old + kMaxJsonEscapedPerByte * text.size());
+    char* const end = JsonEscapeInto(out.data() + old, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char* JsonEscapeInto(char* out, std::string_view text)
+{
+    return EscapeWith<JsonStyle>(out, text);
+}
+
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<std::uint8_t>(text[at]) < 0x80) {
             ++at;
-        } else {
-            out = HexEscape(out, special);
+            continue;
         }
+        const std::size_t length = SequenceLength(text, at);
+        if (length == 0)
+            return false;
+        at += length;
     }
-    return out;
+    return true;
 }
 
 } // namespace tagskop

@@ -19,4 +19,20 @@ inline constexpr std::size_t kMaxEscapedPerByte = 4;
 // bytes per byte of text, and returns the end of what it wrote.
 char* EscapeInto(char* out, std::string_view text);
 
+// The inside of a JSON string (RFC 8259) for text, in UTF-8: quotation mark
+// and backslash as \" \\; LF, TAB, CR, BS, FF as \n \t \r \b \f; other
+// control characters (C0, DEL, C1) as \u00XX; each byte that is not UTF-8 as
+// U+FFFD.
+void AppendJsonEscaped(std::string& out, std::string_view text);
+
+// The most bytes one byte of text can become in JSON (\u00XX).
+inline constexpr std::size_t kMaxJsonEscapedPerByte = 6;
+
+// Writes the JSON-escaped text at out, which has room for
+// kMaxJsonEscapedPerByte bytes per byte of text, and returns the end.
+char* JsonEscapeInto(char* out, std::string_view text);
+
+// Whether text is well-formed UTF-8 throughout.
+bool IsUtf8(std::string_view text);
+
 } // namespace tagskop

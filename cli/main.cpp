@@ -1,66 +1,109 @@
 #include "cli/dump_file.h"
 #include "cli/dump_output.h"
 #include "cli/dump_table.h"
-#include "cli/escape_text.h"
+#include "cli/json_format.h"
+#include "cli/messages.h"
+#include "cli/tsv_format.h"
 #include "platform/file_time.h"
 
 #include <clocale>
-#include <cstring>
-#include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr const char* kUsage = "Usage: tagskop-dump FILE...\n"
-                               "Prints the file facts, the analysis table and the status line of each TIFF FILE,\n"
-                               "one tab-separated row per line.\n"
-                               "Exit status: 0 when every FILE was walked to its status line, 1 when any could not\n"
-                               "be opened, had no TIFF header or ended with an error, or the output could not be\n"
-                               "written; 2 for a usage error.\n";
+constexpr std::string_view kUsage =
+    "Usage: tagskop-dump [OPTION]... [--] FILE...\n"
+    "Prints the file facts, the analysis table and the status line of each TIFF FILE,\n"
+    "one tab-separated row per line.\n"
+    "\n"
+    "  --json      one JSON object per FILE, each on one line (JSON Lines)\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n"
+    "  --          end of the options: every argument after it is a FILE\n"
+    "\n"
+    "Exit status: 0 when every FILE was walked to its status line, 1 when any could not\n"
+    "be opened, had no TIFF header or ended with an error, or the output could not be\n"
+    "written; 2 for a usage error.\n";
+
+constexpr std::string_view kVersion = "tagskop-dump " TAGSKOP_VERSION "\n";
+
+constexpr const char* kWriteError = "cannot write the output";
+
+// The categories whose settings the output uses: the date and time formats,
+// the decimal separator, the character set, and the system's error texts.
+void TakeUsersLocale()
+{
+    for (const int category : {LC_CTYPE, LC_NUMERIC, LC_TIME, LC_MESSAGES})
+        std::setlocale(category, "");
+}
+
+// Writes text to stdout, the answer of --help or --version.
+int Answer(std::string_view text)
+{
+    if (tagskop::WriteAll(STDOUT_FILENO, text))
+        return 0;
+    tagskop::WriteMessage(kWriteError);
+    return 1;
+}
+
+int UsageError(std::string_view problem)
+{
+    std::string text = "tagskop-dump: ";
+    text.append(problem);
+    text.append("\nTry 'tagskop-dump --help'.\n");
+    tagskop::WriteAll(STDERR_FILENO, text);
+    return 2;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::setlocale(LC_ALL, "");
-    // One run is short: the zone's rules are taken once, not for every file.
-    tagskop::TakeTimeZoneRules();
-    std::ios::sync_with_stdio(false);
-    if (argc < 2) {
-        std::cerr << kUsage;
-        return 2;
+    std::vector<std::string_view> files;
+    bool json = false;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (optionsEnded || argument.empty() || argument[0] != '-') {
+            files.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help" || argument == "-h") {
+            return Answer(kUsage);
+        } else if (argument == "--version") {
+            return Answer(kVersion);
+        } else if (argument == "--json") {
+            json = true;
+        } else {
+            return UsageError("unrecognized option '" + std::string(argument) + "'");
+        }
     }
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::cout << kUsage;
-        return 0;
+    if (files.empty()) {
+        tagskop::WriteAll(STDERR_FILENO, kUsage);
+        return 2;
     }
 
-    int first = 1;
-    if (std::string_view(argv[1]) == "--")
-        ++first;
-    if (first >= argc) {
-        std::cerr << kUsage;
-        return 2;
-    }
-    const bool headed = argc - first > 1;
-    bool allWalked = true;
+    TakeUsersLocale();
+    // One run is short: the zone's rules are taken once, not for every file.
+    tagskop::TakeTimeZoneRules();
+
+    std::unique_ptr<tagskop::DumpFormat> format;
+    if (json)
+        format = std::make_unique<tagskop::JsonFormat>();
+    else
+        format = std::make_unique<tagskop::TsvFormat>(files.size() > 1);
     tagskop::DumpOutput out(STDOUT_FILENO);
-    tagskop::DumpTable table;
-    std::string heading;
-    for (int i = first; i < argc; ++i) {
-        if (headed) {
-            heading.assign(i > first ? "\n==> " : "==> ");
-            tagskop::AppendEscaped(heading, argv[i]);
-            heading.append(" <==\n");
-            out.Write(heading);
-        }
-        allWalked = tagskop::DumpFile(argv[i], table, out, std::cerr) && allWalked;
-    }
+    tagskop::DumpTable table(out, *format);
+    bool allWalked = true;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        allWalked = tagskop::DumpFile(std::string(files[i]), static_cast<int>(i), *format, table, out) && allWalked;
     out.Flush();
     if (out.Failed()) {
-        std::cerr << "tagskop-dump: cannot write the output\n";
+        tagskop::WriteMessage(kWriteError);
         return 1;
     }
     return allWalked ? 0 : 1;

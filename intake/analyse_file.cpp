@@ -13,8 +13,8 @@
 
 namespace tagskop {
 
-IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, AnalysisTable& table, AnalysisState& state,
-                         TimeZoneRules rules)
+IntakeOutcome AnalyseFile(const std::string& path, FileFactsDisplay& facts, AnalysisTable& table, AnalysisState& state,
+                          TimeZoneRules rules)
 {
     const PathParts parts = SplitPath(path);
     facts.ShowFolder(parts.folder);
@@ -30,10 +30,11 @@ IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, Analy
     // Opening a FIFO or a device can by itself affect others (a writer
     // waiting on the FIFO, a device armed on open), so only what the query
     // found a regular file is opened; the open checks again against a swap.
-    std::optional<ReadOnlyFile> file = S_ISREG(status->st_mode) ? ReadOnlyFile::Open(path) : std::nullopt;
+    OpenFailure failure;
+    std::optional<ReadOnlyFile> file = S_ISREG(status->st_mode) ? ReadOnlyFile::Open(path, failure) : std::nullopt;
     if (!file) {
         table.SetStatusLine(kNotOpenedText);
-        return IntakeResult::NotOpened;
+        return {IntakeResult::NotOpened, failure};
     }
     state.fileSize = file->Size();
     facts.ShowSize(DecimalText(state.fileSize) + " Bytes");

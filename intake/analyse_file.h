@@ -4,6 +4,7 @@
 #include "analysis/analysis_table.h"
 #include "intake/file_facts_display.h"
 #include "platform/file_time.h"
+#include "platform/read_only_file.h"
 
 #include <string>
 
@@ -18,12 +19,20 @@ enum class IntakeResult {
     Walked,       // the walk reached its status line
 };
 
+// How the intake ended; a result other than NotOpened stands alone.
+struct IntakeOutcome {
+    IntakeOutcome(IntakeResult outcome, OpenFailure whyNotOpened = {}) : result(outcome), openFailure(whyNotOpened) {}
+
+    IntakeResult result;
+    OpenFailure openFailure; // why, when the file was not opened
+};
+
 // Shows the facts of the file at path, opens it, reads its header into the
 // state's directory block and walks its directories into the table. Throws
 // AnalysisError for a path without a usable last-write time, and passes on
 // the errors of the walk; the file is closed on every way out. The date
 // follows the time-zone rules as rules says they are taken.
-IntakeResult AnalyseFile(const std::string& path, FileFactsDisplay& facts, AnalysisTable& table, AnalysisState& state,
-                         TimeZoneRules rules);
+IntakeOutcome AnalyseFile(const std::string& path, FileFactsDisplay& facts, AnalysisTable& table, AnalysisState& state,
+                          TimeZoneRules rules);
 
 } // namespace tagskop

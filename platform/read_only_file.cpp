@@ -1,6 +1,7 @@
 #include "platform/read_only_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,15 +13,23 @@ namespace {
 
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
-// Opens path for reading; -1 unless it names a regular file. size receives
-// its length.
-int OpenRegular(const std::string& path, std::int64_t& size)
+// Opens path for reading; -1 unless it names a regular file, with failure
+// saying why. size receives its length.
+int OpenRegular(const std::string& path, std::int64_t& size, OpenFailure& failure)
 {
     const int fd = ::open(path.c_str(), kOpenFlags);
-    if (fd < 0)
+    if (fd < 0) {
+        failure.systemError = errno;
         return -1;
+    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        failure.systemError = errno;
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        failure.systemError = 0;
         ::close(fd);
         return -1;
     }
@@ -30,19 +39,30 @@ int OpenRegular(const std::string& path, std::int64_t& size)
 
 } // namespace
 
-std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path)
+std::string OpenFailure::Text() const
+{
+    return systemError == 0 ? "not a regular file" : std::strerror(systemError);
+}
+
+std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, OpenFailure& failure)
 {
     std::int64_t size = 0;
-    int fd = OpenRegular(path, size);
+    int fd = OpenRegular(path, size, failure);
     if (fd >= 0) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return ReadOnlyFile(fd, size);
         ::close(fd);
     }
-    fd = OpenRegular(path, size);
+    fd = OpenRegular(path, size, failure);
     if (fd >= 0)
         return ReadOnlyFile(fd, size);
     return std::nullopt;
+}
+
+std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path)
+{
+    OpenFailure ignored;
+    return Open(path, ignored);
 }
 
 ReadOnlyFile::ReadOnlyFile(int descriptor, std::int64_t size) : descriptor_(descriptor), size_(size) {}

@@ -8,6 +8,16 @@
 
 namespace tagskop {
 
+// Why a path was not opened: the system's error of the call that failed, or
+// none (0) when the path names something other than a regular file.
+struct OpenFailure {
+    int systemError = 0;
+
+    // The system's text for the error ("Permission denied"), or "not a
+    // regular file".
+    std::string Text() const;
+};
+
 // A regular file open for reading, closed when the object goes.
 //
 // Open tries first to have the file to itself (an exclusive advisory lock
@@ -16,6 +26,8 @@ namespace tagskop {
 // a device could hang or have effects.
 class ReadOnlyFile final : public ByteSource {
 public:
+    // failure receives why the file was not opened.
+    static std::optional<ReadOnlyFile> Open(const std::string& path, OpenFailure& failure);
     static std::optional<ReadOnlyFile> Open(const std::string& path);
 
     ReadOnlyFile(ReadOnlyFile&& other) noexcept;

@@ -3,9 +3,9 @@
 #include "window/analysis_table_model.h"
 #include "window/qt_text.h"
 
-#include <algorithm>
-
 namespace tagskop {
+
+static_assert(AnalysisTableModel::kColumns == TableContract::kColumns);
 
 ModelTable::ModelTable(AnalysisTableModel& model) : model_(model) {}
 
@@ -16,13 +16,13 @@ std::int32_t ModelTable::RowCount() const
 
 void ModelTable::SetRowCount(std::int32_t rows)
 {
-    model_.ResizeRows(std::max(rows, std::int32_t{1}) - 1);
+    contract_.CheckRowCount(rows);
+    model_.ResizeRows(rows - 1);
 }
 
 void ModelTable::SetCell(int column, std::int32_t row, std::string_view text)
 {
-    if (column < 0 || column >= AnalysisTableModel::kColumns || row < 0 || row >= RowCount())
-        return;
+    contract_.WriteCell(column, row, RowCount());
     if (row == 0)
         model_.SetTitle(column, Utf8Text(text));
     else

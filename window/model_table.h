@@ -7,8 +7,7 @@ namespace tagskop {
 class AnalysisTableModel;
 
 // The analysis table of the walk, written into the grid's model: table row 0
-// is the model's header, table row n its row n - 1. The title row always
-// stays; cells outside the table are not written.
+// is the model's header, table row n its row n - 1.
 class ModelTable final : public AnalysisTable {
 public:
     explicit ModelTable(AnalysisTableModel& model);
@@ -20,6 +19,7 @@ public:
 
 private:
     AnalysisTableModel& model_;
+    TableContract contract_;
 };
 
 } // namespace tagskop

@@ -66,6 +66,33 @@ TEST_F(DumpOutputTest, GathersSmallTextsIntoLargePieces)
     EXPECT_FALSE(out.Failed());
 }
 
+// Room is written in place behind what is gathered; room that no longer fits
+// sends the gathered text first, and room larger than a piece is given whole.
+TEST_F(DumpOutputTest, RoomIsWrittenInPlaceInTheOrderOfTheText)
+{
+    DumpOutput out(Descriptor());
+    std::string expected;
+    const auto writeRoom = [&](std::size_t size, char letter) {
+        char* at = out.Room(size);
+        for (std::size_t i = 0; i < size / 2; ++i)
+            *at++ = letter;
+        out.Commit(at);
+        expected.append(size / 2, letter);
+    };
+    out.Write("head\n");
+    expected += "head\n";
+    for (int i = 0; i < 200; ++i)
+        writeRoom(1000, static_cast<char>('a' + i % 26));
+    EXPECT_FALSE(Written().empty()) << "more than a piece went out";
+    writeRoom(5 * DumpOutput::kPieceSize, 'Z');
+    out.Write("tail\n");
+    expected += "tail\n";
+    writeRoom(10, 'y');
+    out.Flush();
+    EXPECT_EQ(Written(), expected);
+    EXPECT_FALSE(out.Failed());
+}
+
 TEST(DumpOutput, FullOrClosedOutputFails)
 {
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);

@@ -2,15 +2,21 @@
 
 #include "analysis/memory_table.h"
 #include "cli/dump_output.h"
+#include "cli/json_format.h"
+#include "cli/tsv_format.h"
+#include "intake/file_facts.h"
+#include "tests/cli/captured_output.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <stdexcept>
+#include <sys/stat.h>
+
 #include <variant>
 
 namespace tagskop {
 namespace {
+
+using testing::CapturedOutput;
 
 struct Rows {
     std::int32_t count;
@@ -30,24 +36,6 @@ void Apply(AnalysisTable& table, const std::vector<Step>& steps)
         else
             table.SetCell(std::get<Cell>(step).column, std::get<Cell>(step).row, std::get<Cell>(step).text);
     }
-}
-
-// What the dump's table printed through a real descriptor.
-std::string Printed(const DumpTable& table)
-{
-    std::FILE* file = std::tmpfile();
-    {
-        DumpOutput out(::fileno(file));
-        table.WriteRows(out);
-        out.Flush();
-        EXPECT_FALSE(out.Failed());
-    }
-    std::string text;
-    std::rewind(file);
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
-        text += static_cast<char>(c);
-    std::fclose(file);
-    return text;
 }
 
 // The memory table's rows, one line each (the cases use plain texts).
@@ -72,6 +60,17 @@ std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts)
     return steps;
 }
 
+FileFacts SomeFacts()
+{
+    FileFacts facts;
+    facts.ShowFolder("/tmp/");
+    facts.ShowName("a.tif");
+    facts.ShowFlags("---A----");
+    return facts;
+}
+
+constexpr std::string_view kFactLines = "Pfad\t/tmp/\nDatei\ta.tif\nGröße\t\nFlags\t---A----\nDatum\t\n";
+
 struct TableCase {
     const char* name;
     std::vector<Step> steps;
@@ -81,7 +80,7 @@ const std::vector<TableCase>& TableCases()
 {
     static const std::vector<TableCase> cases = {
         {"nothing written", {}},
-        {"a walk in order",
+        {"a walk",
          Join({Row(0, "Sektion", "Feld", "Wert"),
                {Rows{2}},
                Row(1, "Hdr I", "Adr IFD1", "00000008"),
@@ -90,80 +89,129 @@ const std::vector<TableCase>& TableCases()
                Row(3, "0100", "Typ/Anz", "3/1"),
                Row(4, "IFD", "Adr IFDx", "0")})},
         {"rows cut by the header test", Join({Row(0, "Sektion", "Feld", "Wert"), {Rows{2}}, {Rows{1}}})},
-        {"cut inside a row, then grown",
-         Join({{Rows{4}},
-               Row(0, "a", "b", "c"),
-               Row(1, "d", "e", "f"),
-               {Cell{0, 2, "g"}, Cell{1, 2, "h"}},
-               {Rows{2}},
-               {Rows{4}},
-               Row(2, "i", "j", "k")})},
-        {"cut to the title row of a long table",
-         Join({{Rows{4}}, Row(0, "a", "b", "c"), Row(1, "d", "e", "f"), Row(2, "g", "h", "i"), {Rows{1}}, {Rows{3}}})},
+        {"rows above the last cell cut, then grown",
+         Join({{Rows{9}}, Row(0, "a", "b", "c"), {Cell{0, 1, "d"}}, {Rows{2}}, {Rows{4}}, {Cell{2, 1, "f"}}})},
         {"an error leaves a half row and reserved rows",
          Join({{Rows{6}}, Row(0, "a", "b", "c"), Row(1, "d", "e", "f"), {Cell{0, 2, "g"}, Cell{1, 2, "h"}}})},
-        {"a later row first", Join({{Rows{4}}, {Cell{1, 3, "late"}}, Row(0, "a", "b", "c"), Row(1, "d", "e", "f")})},
-        {"a cell written again",
-         Join({Row(0, "a", "b", "c"), Row(1, "d", "e", "f"), {Cell{2, 0, "again"}}, {Rows{3}}, Row(2, "g", "h", "i")})},
-        {"a column skipped", Join({{Cell{1, 0, "b"}}, {Cell{0, 0, "a"}}, {Cell{2, 1, "z"}}})},
-        {"out of order after a half row, then cut and grown",
-         Join({{Rows{5}},
-               Row(0, "a", "b", "c"),
-               {Cell{0, 1, "d"}},
-               {Cell{2, 3, "x"}},
-               {Rows{2}},
-               {Rows{4}},
-               {Cell{2, 1, "f"}}})},
-        {"empty cells in order", Join({Row(0, "", "", ""), Row(1, "a", "", "")})},
+        {"columns and rows skipped", Join({{Rows{5}}, {Cell{1, 0, "b"}}, {Cell{2, 1, "z"}}, {Cell{0, 3, "y"}}})},
+        {"a later row first", Join({{Rows{4}}, {Cell{1, 3, "late"}}})},
+        {"empty cells", Join({Row(0, "", "", ""), Row(1, "a", "", "")})},
     };
     return cases;
 }
 
-TEST(DumpTable, PrintsWhatTheMemoryTableHolds)
+TEST(DumpTable, PrintsTheFactsThenWhatTheMemoryTableHolds)
 {
-    DumpTable reused;
+    const TsvFormat format(false);
+    const FileFacts facts = SomeFacts();
+    std::string reusedText;
+    const std::string all = CapturedOutput([&](DumpOutput& out) {
+        DumpTable reused(out, format);
+        for (const TableCase& c : TableCases()) {
+            reused.Begin(facts);
+            Apply(reused, c.steps);
+            reused.Finish();
+        }
+    });
+    std::string expected;
     for (const TableCase& c : TableCases()) {
         SCOPED_TRACE(c.name);
         MemoryTable memory;
-        DumpTable fresh;
-        reused.Reset();
         Apply(memory, c.steps);
-        Apply(fresh, c.steps);
-        Apply(reused, c.steps);
-        EXPECT_EQ(fresh.RowCount(), memory.RowCount());
-        EXPECT_EQ(Printed(fresh), Lines(memory));
-        EXPECT_EQ(Printed(reused), Lines(memory));
+        expected += std::string(kFactLines) + Lines(memory);
+        const std::string alone = CapturedOutput([&](DumpOutput& out) {
+            DumpTable fresh(out, format);
+            fresh.Begin(facts);
+            Apply(fresh, c.steps);
+            EXPECT_EQ(fresh.RowCount(), memory.RowCount());
+            fresh.Finish();
+        });
+        EXPECT_EQ(alone, std::string(kFactLines) + Lines(memory));
     }
+    EXPECT_EQ(all, expected) << "a table serves one file after another";
 }
 
-TEST(DumpTable, CellsAreEscapedInOrderAndOutOfOrder)
+TEST(DumpTable, FactsGoOutAsTheyStandAtTheFirstRow)
 {
-    const std::vector<Step> inOrder = Row(0, "a\tb", "c\\d", "\ne");
-    DumpTable table;
-    Apply(table, inOrder);
-    EXPECT_EQ(Printed(table), "a\\tb\tc\\\\d\t\\ne\n\t\t\n");
-    // Splitting the lines back into cells must not split at escaped TABs.
-    Apply(table, {Cell{2, 1, "x\ty"}});
-    EXPECT_EQ(Printed(table), "a\\tb\tc\\\\d\t\\ne\n\t\tx\\ty\n");
-    Apply(table, {Cell{0, 0, "\x01"}});
-    EXPECT_EQ(Printed(table), "\\x01\tc\\\\d\t\\ne\n\t\tx\\ty\n");
+    const TsvFormat format(false);
+    FileFacts facts = SomeFacts();
+    const std::string text = CapturedOutput([&](DumpOutput& out) {
+        DumpTable table(out, format);
+        table.Begin(facts);
+        facts.ShowSize("8 Bytes");
+        Apply(table, Row(0, "Sektion", "Feld", "Wert"));
+        facts.ShowDate("too late");
+        table.Finish();
+    });
+    EXPECT_EQ(text, "Pfad\t/tmp/\nDatei\ta.tif\nGröße\t8 Bytes\nFlags\t---A----\nDatum\t\nSektion\tFeld\tWert\n\t\t\n");
 }
 
-TEST(DumpTable, StatusLineAndResetAndMisuse)
+TEST(DumpTable, CellsAreEscapedInTheFormsSyntax)
 {
-    DumpTable table;
-    table.SetStatusLine("1 Directories (0 Daten-Blöcke)");
-    EXPECT_EQ(table.StatusLine(), "1 Directories (0 Daten-Blöcke)");
-    Apply(table, {Rows{3}, Cell{2, 2, "x"}});
-    table.Reset();
-    EXPECT_EQ(table.StatusLine(), "");
-    EXPECT_EQ(table.RowCount(), 2);
-    EXPECT_EQ(Printed(table), "\t\t\n\t\t\n");
+    const std::vector<Step> steps = Join({Row(0, "a\tb", "c\\d", "\ne\"f"), {Cell{1, 1, "\x01"}}});
+    const FileFacts facts;
+    const TsvFormat tsv(false);
+    const JsonFormat json;
+    const std::string lines = CapturedOutput([&](DumpOutput& out) {
+        DumpTable table(out, tsv);
+        table.Begin(facts);
+        Apply(table, steps);
+        table.Finish();
+    });
+    EXPECT_EQ(lines.substr(lines.find("Datum\t\n") + 7), "a\\tb\tc\\\\d\t\\ne\"f\n\t\\x01\t\n");
+    const std::string object = CapturedOutput([&](DumpOutput& out) {
+        DumpTable table(out, json);
+        table.Begin(facts);
+        Apply(table, Join({steps, {Rows{3}}}));
+        table.Finish();
+    });
+    EXPECT_EQ(object.substr(object.find("\"rows\":[") + 8), R"(["a\tb","c\\d","\ne\"f"],["","\u0001",""],["","",""])");
+}
 
-    EXPECT_THROW(table.SetRowCount(0), std::logic_error);
-    EXPECT_THROW(table.SetCell(0, 2, "x"), std::logic_error);
-    EXPECT_THROW(table.SetCell(3, 0, "x"), std::logic_error);
-    EXPECT_THROW(table.SetCell(-1, 0, "x"), std::logic_error);
+// Rows go out while the walk goes on: long before the table is finished the
+// descriptor holds more than one piece.
+TEST(DumpTable, RowsGoOutWhileTheWalkGoesOn)
+{
+    const TsvFormat format(false);
+    const FileFacts facts;
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    DumpOutput out(::fileno(file));
+    DumpTable table(out, format);
+    table.Begin(facts);
+    table.SetRowCount(20001);
+    const std::string cell(30, 'x');
+    for (std::int32_t row = 0; row < 20000; ++row) {
+        for (int column = 0; column < 3; ++column)
+            table.SetCell(column, row, cell);
+    }
+    struct stat info {};
+    ASSERT_EQ(::fstat(::fileno(file), &info), 0);
+    EXPECT_GT(info.st_size, 1'500'000);
+    table.Finish();
+    out.Flush();
+    ASSERT_EQ(::fstat(::fileno(file), &info), 0);
+    EXPECT_EQ(static_cast<std::size_t>(info.st_size),
+              std::string_view("Pfad\t\nDatei\t\nGröße\t\nFlags\t\nDatum\t\n").size() + 20000 * 93 + 3);
+    std::fclose(file);
+}
+
+TEST(DumpTable, StatusLineBelongsToItsFile)
+{
+    const TsvFormat format(false);
+    const FileFacts facts;
+    CapturedOutput([&](DumpOutput& out) {
+        DumpTable table(out, format);
+        table.Begin(facts);
+        table.SetStatusLine("1 Directories (0 Daten-Blöcke)");
+        EXPECT_EQ(table.StatusLine(), "1 Directories (0 Daten-Blöcke)");
+        Apply(table, {Rows{3}});
+        table.Finish();
+        table.Begin(facts);
+        EXPECT_EQ(table.StatusLine(), "");
+        EXPECT_EQ(table.RowCount(), 2);
+        table.Finish();
+    });
 }
 
 } // namespace

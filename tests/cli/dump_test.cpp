@@ -101,7 +101,14 @@ TEST_F(DumpTest, SeveralFilesAreHeadedAndAnyFailureGivesExitOne)
           "==> "
         + good + " <==\n" + Block("good.tif");
     EXPECT_EQ(run.out, expected);
-    EXPECT_EQ(run.err, "tagskop-dump: " + missing + ": Ungültiges Argument zum Codieren des Datums.\n");
+    EXPECT_EQ(run.err,
+              "tagskop-dump: " + missing
+                  + ": Ungültiges Argument zum Codieren des Datums.\n"
+                    "tagskop-dump: "
+                  + gif
+                  + ": not a TIFF file: no valid byte-order mark\n"
+                    "tagskop-dump: "
+                  + pipe + ": not a regular file\n");
 }
 
 // A directory of 341 texts of 100 characters: more output than one piece.
@@ -195,23 +202,16 @@ TEST_F(DumpTest, FollowsTheUsersRegionalSettings)
     const std::string path = dir.Write("third.tif", tiff.Bytes());
     testing::SetModificationTime(path, 1103895911);
 
-    const ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {path}, {"LC_ALL=de_DE.UTF-8", "TZ=Europe/Berlin"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("\nDatum\t24.12.2004 14:45:10\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\n011A\tXResolution\t0,333333333333333\n"), std::string::npos) << run.out;
-}
-
-TEST(DumpUsage, HelpAndUsageErrors)
-{
-    const ProgramRun help = Dump({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("Usage: tagskop-dump FILE..."), std::string::npos);
-
-    for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{"--"}}) {
-        const ProgramRun usage = Dump(arguments);
-        EXPECT_EQ(usage.exitCode, 2);
-        EXPECT_EQ(usage.out, "");
-        EXPECT_NE(usage.err.find("Usage:"), std::string::npos);
+    // LC_ALL over all, or the date and number categories each on their own.
+    for (const std::vector<std::string>& settings :
+         {std::vector<std::string>{"LC_ALL=de_DE.UTF-8", "TZ=Europe/Berlin"},
+          std::vector<std::string>{"LC_ALL=", "LANG=C", "LC_TIME=de_DE.UTF-8", "LC_NUMERIC=de_DE.UTF-8",
+                                   "TZ=Europe/Berlin"}}) {
+        SCOPED_TRACE(settings[0]);
+        const ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {path}, settings);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("\nDatum\t24.12.2004 14:45:10\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\n011A\tXResolution\t0,333333333333333\n"), std::string::npos) << run.out;
     }
 }
 

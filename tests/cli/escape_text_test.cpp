@@ -78,5 +78,60 @@ TEST(EscapeText, SpecialBytesAtEveryPositionOfAWord)
     }
 }
 
+std::string JsonEscaped(std::string_view text)
+{
+    std::string out;
+    AppendJsonEscaped(out, text);
+    return out;
+}
+
+// JSON as RFC 8259 has it, and UTF-8 throughout: a byte that is not UTF-8
+// becomes U+FFFD, one for each byte.
+TEST(JsonEscape, SpecialBytesAtEveryPositionOfAWord)
+{
+    const SpecialCase specials[] = {
+        {"quotation mark", "\"", "\\\""},
+        {"backslash", "\\", "\\\\"},
+        {"TAB", "\t", "\\t"},
+        {"LF", "\n", "\\n"},
+        {"CR", "\r", "\\r"},
+        {"BS", "\b", "\\b"},
+        {"FF", "\f", "\\f"},
+        {"NUL", std::string(1, '\0'), "\\u0000"},
+        {"C0 control", "\x1B", "\\u001b"},
+        {"DEL", "\x7F", "\\u007f"},
+        {"C1 control", "\xC2\x85", "\\u0085"},
+        {"stray continuation byte", "\x80", "\xEF\xBF\xBD"},
+        {"byte never in UTF-8", "\xFE", "\xEF\xBF\xBD"},
+        {"cut sequence", "\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"overlong slash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"kept two-byte character", "\xC3\xB6", "\xC3\xB6"},
+        {"kept no-break space", "\xC2\xA0", "\xC2\xA0"},
+        {"kept four-byte character", "\xF0\x9F\x93\xB7", "\xF0\x9F\x93\xB7"},
+        {"kept slash", "/", "/"},
+    };
+    for (const std::string word : {"Sektion", "Hdr M 0000000F", "\xE2\x82\xAC"}) {
+        for (const SpecialCase& special : specials) {
+            for (std::size_t at = 0; at <= word.size(); ++at) {
+                if (at < word.size() && (static_cast<unsigned char>(word[at]) & 0xC0) == 0x80)
+                    continue;
+                SCOPED_TRACE(std::string(special.name) + " at " + std::to_string(at) + " of " + word);
+                const std::string text = word.substr(0, at) + special.bytes + word.substr(at);
+                EXPECT_EQ(JsonEscaped(text), word.substr(0, at) + special.escaped + word.substr(at));
+            }
+        }
+    }
+}
+
+TEST(JsonEscape, Utf8TestOfNames)
+{
+    EXPECT_TRUE(IsUtf8(""));
+    EXPECT_TRUE(IsUtf8("/tmp/Größe €.tif"));
+    EXPECT_FALSE(IsUtf8("/tmp/caf\xE9.tif"));
+    EXPECT_FALSE(IsUtf8("\xE2\x82"));
+    EXPECT_FALSE(IsUtf8("\xED\xA0\x80"));
+}
+
 } // namespace
 } // namespace tagskop

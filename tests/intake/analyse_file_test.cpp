@@ -49,7 +49,7 @@ protected:
 
     IntakeResult Analyse(const std::string& path)
     {
-        return AnalyseFile(path, facts, table, state, TimeZoneRules::TakenAtEachConversion);
+        return AnalyseFile(path, facts, table, state, TimeZoneRules::TakenAtEachConversion).result;
     }
 
     TempDir dir;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -48,12 +50,27 @@ TEST(ReadOnlyFile, FirstOpenSharesWithNobodyAndPositionedReadsStopAtTheEnd)
     EXPECT_TRUE(AnotherProcessCanLock(path));
 }
 
-TEST(ReadOnlyFile, OpensOnlyRegularFiles)
+TEST(ReadOnlyFile, OpensOnlyRegularFilesAndSaysWhyNot)
 {
     testing::TempDir dir;
-    EXPECT_FALSE(ReadOnlyFile::Open(dir.Path()));
-    EXPECT_FALSE(ReadOnlyFile::Open(dir.Path() + "/missing"));
-    EXPECT_FALSE(ReadOnlyFile::Open("/dev/zero"));
+    const struct {
+        std::string path;
+        int systemError;
+        const char* text;
+    } cases[] = {
+        {dir.Path(), 0, "not a regular file"},
+        {"/dev/zero", 0, "not a regular file"},
+        {dir.Path() + "/missing", ENOENT, "No such file or directory"},
+        {dir.Path() + "/missing/below", ENOENT, "No such file or directory"},
+        {std::string(5000, 'a'), ENAMETOOLONG, "File name too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 80));
+        OpenFailure failure{-1};
+        EXPECT_FALSE(ReadOnlyFile::Open(c.path, failure));
+        EXPECT_EQ(failure.systemError, c.systemError);
+        EXPECT_EQ(failure.Text(), c.text);
+    }
 }
 
 TEST(ReadOnlyFile, DescriptorIsNotInheritedByPrograms)

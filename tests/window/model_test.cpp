@@ -1,5 +1,6 @@
 // The analysis table behind the grid: row 0 as the header, one model change
-// per change of the row count, cells outside the table left alone.
+// per change of the row count. What the table contract asks of it is tested
+// with the other tables (table_contract_test).
 #include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
 #include "window/analysis_table_model.h"
@@ -41,8 +42,6 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Sektion"));
         QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Wert"));
-        table.SetRowCount(0);
-        QCOMPARE(table.RowCount(), 1);
     }
 
     void RowZeroIsTheHeaderAndLaterRowsAreCells()
@@ -60,25 +59,13 @@ private slots:
         QVERIFY(!(model.flags(model.index(0, 2)) & Qt::ItemIsEditable));
     }
 
-    void CellsOutsideTheTableAreNotWritten()
-    {
-        AnalysisTableModel model;
-        ModelTable table(model);
-        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        table.SetCell(3, 1, "x");
-        table.SetCell(-1, 1, "x");
-        table.SetCell(0, 2, "x");
-        table.SetCell(0, -1, "x");
-        QCOMPARE(changed.count(), 0);
-        QCOMPARE(table.RowCount(), 2);
-    }
-
     void RowsAddedAfterACutAreEmpty()
     {
         AnalysisTableModel model;
         ModelTable table(model);
         table.SetRowCount(3);
         table.SetCell(0, 2, "old");
+        table.SetCell(0, 0, "Sektion"); // the next walk
         table.SetRowCount(1);
         table.SetRowCount(3);
         QVERIFY(model.index(1, 0).data().toString().isEmpty());

@@ -1,0 +1,86 @@
+#include "cli/json_format.h"
+
+#include "cli/dump_output.h"
+#include "cli/escape_text.h"
+#include "intake/file_facts.h"
+
+namespace tagskop {
+namespace {
+
+void AppendString(std::string& text, std::string_view value)
+{
+    text += '"';
+    AppendJsonEscaped(text, value);
+    text += '"';
+}
+
+void AppendMember(std::string& text, std::string_view key, std::string_view value)
+{
+    AppendString(text, key);
+    text += ':';
+    AppendString(text, value);
+}
+
+void AppendHex(std::string& text, std::string_view bytes)
+{
+    constexpr char kDigits[] = "0123456789abcdef";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
+    }
+}
+
+constexpr RowSyntax kRows = {"[\"", ",[\"", "\",\"", "\"]", kMaxJsonEscapedPerByte, JsonEscapeInto};
+
+} // namespace
+
+void JsonFormat::WriteStart(DumpOutput& out, std::string_view path, int) const
+{
+    std::string text = "{";
+    AppendMember(text, "name", path);
+    if (!IsUtf8(path)) {
+        text += ",\"name_bytes\":\"";
+        AppendHex(text, path);
+        text += '"';
+    }
+    out.Write(text);
+}
+
+void JsonFormat::WriteFacts(DumpOutput& out, const FileFacts& facts) const
+{
+    std::string text;
+    text.reserve(512);
+    text += ",\"facts\":{";
+    AppendMember(text, "Pfad", facts.folder);
+    text += ',';
+    AppendMember(text, "Datei", facts.name);
+    text += ',';
+    AppendMember(text, "Größe", facts.size);
+    text += ',';
+    AppendMember(text, "Flags", facts.flags);
+    text += ',';
+    AppendMember(text, "Datum", facts.date);
+    text += "},\"rows\":[";
+    out.Write(text);
+}
+
+void JsonFormat::WriteEnd(DumpOutput& out, std::string_view statusLine, const std::string* error) const
+{
+    std::string text = "],";
+    AppendMember(text, "status", statusLine);
+    text += ",\"error\":";
+    if (error != nullptr)
+        AppendString(text, *error);
+    else
+        text += "null";
+    text += "}\n";
+    out.Write(text);
+}
+
+const RowSyntax& JsonFormat::Rows() const
+{
+    return kRows;
+}
+
+} // namespace tagskop
