@@ -398,9 +398,8 @@ void Walk(std::span<const std::uint8_t> bytes, AnalysisTable& table)
 {
     MemorySource source(bytes);
     AnalysisState state;
-    state.fileSize = static_cast<std::int64_t>(bytes.size());
     try {
-        AnalyseDirectories(source, table, state, ",");
+        AnalyseDirectories(source, static_cast<std::int64_t>(bytes.size()), table, state, ",");
     } catch (const AnalysisError&) {
     }
 }
