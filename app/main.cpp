@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "platform/file_path.h"
+#include "platform/write_all.h"
 #include "window/application_title.h"
 #include "window/design_scale.h"
 #include "window/qt_translations.h"
@@ -22,27 +23,14 @@ constexpr char kDesktopFileName[] = "io.github.tagskop.Tagskop";
 
 namespace {
 
-bool WriteAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Help and version go to stdout; a failed write is reported, as a script
 // must learn that the text did not arrive.
 int Answer(std::string_view text)
 {
-    if (WriteAll(STDOUT_FILENO, text))
+    if (tagskop::WriteAll(STDOUT_FILENO, text))
         return 0;
     const std::string message = std::string("tagskop: cannot write the output: ") + std::strerror(errno) + "\n";
-    WriteAll(STDERR_FILENO, message);
+    tagskop::WriteAll(STDERR_FILENO, message);
     return 1;
 }
 
@@ -62,7 +50,7 @@ int main(int argc, char* argv[])
     case tagskop::CommandLine::Action::ShowVersion:
         return Answer("tagskop " TAGSKOP_VERSION "\n");
     case tagskop::CommandLine::Action::UsageError:
-        WriteAll(STDERR_FILENO, "tagskop: " + line.error + "\nTry 'tagskop --help'.\n");
+        tagskop::WriteAll(STDERR_FILENO, "tagskop: " + line.error + "\nTry 'tagskop --help'.\n");
         return 2;
     case tagskop::CommandLine::Action::OpenWindow:
         break;

@@ -5,6 +5,7 @@
 #include "cli/messages.h"
 #include "cli/tsv_format.h"
 #include "platform/file_time.h"
+#include "platform/write_all.h"
 
 #include <clocale>
 #include <memory>
