@@ -65,6 +65,7 @@ int UsageError(std::string_view problem)
 int main(int argc, char** argv)
 {
     std::vector<std::string_view> files;
+    files.reserve(static_cast<std::size_t>(argc));
     bool json = false;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
