@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/dump_output.h"
+#include "tests/support/descriptor_contents.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,7 @@ template <typename Write> std::string CapturedOutput(Write&& write)
         out.Flush();
         EXPECT_FALSE(out.Failed());
     }
-    std::string text;
-    char buffer[4096];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(::fileno(file), buffer, sizeof buffer, at);
-        if (n <= 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        at += n;
-    }
+    std::string text = DescriptorContents(::fileno(file));
     std::fclose(file);
     return text;
 }

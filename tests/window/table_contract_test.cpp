@@ -6,6 +6,7 @@
 #include "cli/dump_table.h"
 #include "cli/tsv_format.h"
 #include "intake/file_facts.h"
+#include "tests/support/descriptor_contents.h"
 #include "window/analysis_table_model.h"
 #include "window/model_table.h"
 
@@ -63,15 +64,7 @@ struct DumpSubject {
     {
         table.Finish();
         out.Flush();
-        std::string text;
-        char buffer[4096];
-        for (off_t at = 0;;) {
-            const ssize_t n = ::pread(::fileno(file), buffer, sizeof buffer, at);
-            if (n <= 0)
-                break;
-            text.append(buffer, static_cast<std::size_t>(n));
-            at += n;
-        }
+        const std::string text = testing::DescriptorContents(::fileno(file));
         Rows rows;
         int line = 0;
         for (std::size_t at = 0; at < text.size(); ++line) {
