@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
 
@@ -55,6 +56,13 @@ AnalysisGrid::AnalysisGrid(AnalysisTableModel& model, const DesignScale& scale, 
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int column = 0; column < static_cast<int>(kColumnWidths.size()); ++column)
         titles->resizeSection(column, scale(kColumnWidths[static_cast<std::size_t>(column)]));
+
+    // A new file's table shows from its title row and its first column, not
+    // at the place the last file was scrolled to.
+    connect(&model, &AnalysisTableModel::WalkBegan, this, [this] {
+        scrollToTop();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    });
 }
 
 void AnalysisGrid::keyPressEvent(QKeyEvent* event)
