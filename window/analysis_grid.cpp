@@ -20,7 +20,15 @@ namespace {
 
 constexpr std::array kColumnWidths = {120, 120, 320};
 constexpr int kRowHeight = 24;
-constexpr int kFontHeight = 18;
+// The design gives the grid "MS Sans Serif" at a height of 18: a bitmap
+// family of fixed sizes, whose face within a cell of 18 pixels at 120 pixels
+// per inch is the 8-point one, with a character height of 13 pixels; the
+// catalogue's field names were abbreviated to fit the field column in it. So
+// the stand-in takes that character height: in Liberation Sans the widest
+// field name, "Max.Sample-Value", is 109 pixels wide at 13, inside the 114
+// that the 120-pixel column leaves between its margins, where at 18 it would
+// be 151 and 9 of the 41 names would be cut.
+constexpr int kFontHeight = 13;
 
 } // namespace
 

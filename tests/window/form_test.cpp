@@ -23,6 +23,9 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <span>
+#include <string>
+
 using tagskop::TForm1;
 
 namespace {
@@ -226,12 +229,18 @@ private slots:
         QVERIFY(form.Label4->width() >= QFontMetrics(form.Label4->font()).horizontalAdvance(name));
     }
 
-    // "Sampels per Pixel" is wider than the field column, "Imag. Width" is
-    // not; dragging the column wider makes the tool tip go.
+    // A long Software text is wider than the value column, "640" is not, and
+    // neither is any field name; dragging the column wider makes the tool
+    // tip go.
     void ACutCellShowsItsWholeTextAsToolTip()
     {
+        const std::string software = "Tagskop Testlauf mit einem sehr langen Namen fuer die Software, "
+                                     "die dieses Bild schrieb";
         tagskop::testing::TiffBuilder tiff;
-        tiff.AppendDirectory({tiff.Short(256, 640), tiff.Short(277, 3)});
+        constexpr std::uint16_t kAscii = 2;
+        const auto count = static_cast<std::uint32_t>(software.size() + 1);
+        tiff.AppendDirectory({tiff.Short(256, 640), tiff.AtOffset(305, kAscii, count, 8 + 2 + 2 * 12 + 4)});
+        tiff.AppendBytes(std::span(reinterpret_cast<const std::uint8_t*>(software.c_str()), count));
         QTemporaryDir dir;
         TForm1 form;
         form.show();
@@ -239,15 +248,16 @@ private slots:
         form.AnalyseFile(tagskop::testing::WriteFile(dir.path(), QStringLiteral("a.tif"), tiff.Bytes()));
         tagskop::AnalysisGrid& grid = *form.StringGrid1;
         const QAbstractItemModel& model = *grid.model();
-        const int samples = RowOfField(model, QStringLiteral("Sampels per Pixel"));
+        const int softwareRow = RowOfField(model, QStringLiteral("Software"));
         const int width = RowOfField(model, QStringLiteral("Imag. Width"));
-        QVERIFY(samples > 0 && width > 0);
-        QCOMPARE(ToolTipOver(grid, model.index(samples, 1)), QStringLiteral("Sampels per Pixel"));
-        QCOMPARE(ToolTipOver(grid, model.index(width, 1)), QString());
-        QCOMPARE(ToolTipOver(grid, model.index(samples, 2)), QString());
-        grid.horizontalHeader()->resizeSection(1, 300);
-        QCOMPARE(grid.columnWidth(1), 300);
-        QCOMPARE(ToolTipOver(grid, model.index(samples, 1)), QString());
+        QVERIFY(softwareRow > 0 && width > 0);
+        QCOMPARE(model.index(softwareRow, 2).data().toString(), QString::fromStdString(software));
+        QCOMPARE(ToolTipOver(grid, model.index(softwareRow, 2)), QString::fromStdString(software));
+        QCOMPARE(ToolTipOver(grid, model.index(width, 2)), QString());
+        QCOMPARE(ToolTipOver(grid, model.index(softwareRow, 1)), QString());
+        grid.horizontalHeader()->resizeSection(2, 2000);
+        QCOMPARE(grid.columnWidth(2), 2000);
+        QCOMPARE(ToolTipOver(grid, model.index(softwareRow, 2)), QString());
     }
 
     void AScreenReaderNamesTheFactsTheGridAndTheStatusLine()
