@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/display_opening.h"
 #include "platform/file_path.h"
 #include "platform/write_all.h"
 #include "window/application_title.h"
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -37,7 +39,8 @@ int Answer(std::string_view text)
 } // namespace
 
 // Help, version and usage errors are decided before the application object
-// exists, so that they need no display. QApplication is given only Qt's own
+// exists, so that they need no display; a display that cannot be opened is
+// reported with exit status 1. QApplication is given only Qt's own
 // options (it takes them out wherever they stand, also after "--"), and puts
 // the user's regional settings in force; the files are analysed once the
 // window shows.
@@ -58,7 +61,9 @@ int main(int argc, char* argv[])
 
     tagskop::UseWholeDevicePixelRatios();
     int qtArgc = static_cast<int>(line.qtArguments.size()) - 1;
+    std::optional<tagskop::DisplayOpening> opening(std::in_place);
     QApplication application(qtArgc, line.qtArguments.data());
+    opening.reset();
     QApplication::setApplicationName(QString::fromUtf8(tagskop::kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromUtf8(tagskop::kApplicationTitle));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopFileName));

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
 
@@ -19,7 +20,15 @@ namespace {
 
 constexpr std::array kColumnWidths = {120, 120, 320};
 constexpr int kRowHeight = 24;
-constexpr int kFontHeight = 18;
+// The design gives the grid "MS Sans Serif" at a height of 18: a bitmap
+// family of fixed sizes, whose face within a cell of 18 pixels at 120 pixels
+// per inch is the 8-point one, with a character height of 13 pixels; the
+// catalogue's field names were abbreviated to fit the field column in it. So
+// the stand-in takes that character height: in Liberation Sans the widest
+// field name, "Max.Sample-Value", is 109 pixels wide at 13, inside the 114
+// that the 120-pixel column leaves between its margins, where at 18 it would
+// be 151 and 9 of the 41 names would be cut.
+constexpr int kFontHeight = 13;
 
 } // namespace
 
@@ -55,6 +64,13 @@ AnalysisGrid::AnalysisGrid(AnalysisTableModel& model, const DesignScale& scale, 
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int column = 0; column < static_cast<int>(kColumnWidths.size()); ++column)
         titles->resizeSection(column, scale(kColumnWidths[static_cast<std::size_t>(column)]));
+
+    // A new file's table shows from its title row and its first column, not
+    // at the place the last file was scrolled to.
+    connect(&model, &AnalysisTableModel::WalkBegan, this, [this] {
+        scrollToTop();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    });
 }
 
 void AnalysisGrid::keyPressEvent(QKeyEvent* event)

@@ -10,7 +10,8 @@ class DesignScale;
 // StringGrid1: the analysis table as a read-only grid. The title row is the
 // fixed header row; rows keep their height; columns can be resized but not
 // moved; a rectangle of cells can be selected and copied with Ctrl+C. A cell
-// whose text is cut shows it whole as its tool tip.
+// whose text is cut shows it whole as its tool tip. Each walk shows its table
+// from the top left.
 class AnalysisGrid final : public QTableView {
     Q_OBJECT
 

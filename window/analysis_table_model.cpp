@@ -36,6 +36,11 @@ void AnalysisTableModel::ShowStatusLine(const QString& text)
     emit StatusLineChanged(text);
 }
 
+void AnalysisTableModel::BeginWalk()
+{
+    emit WalkBegan();
+}
+
 int AnalysisTableModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());

@@ -25,6 +25,8 @@ public:
     void SetTitle(int column, const QString& text);
     void SetText(int row, int column, const QString& text);
     void ShowStatusLine(const QString& text);
+    // A walk writes the table anew from its title row.
+    void BeginWalk();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -34,6 +36,7 @@ public:
 
 signals:
     void StatusLineChanged(const QString& text);
+    void WalkBegan();
 
 private:
     using Row = std::array<QString, kColumns>;

@@ -13,9 +13,10 @@ struct StandIn {
     const char* debianFamily;
 };
 
-// Measured on the catalogue's field names at 120 dpi: Liberation Sans (the
-// metrics of Arial) cuts 9 of 41 in the 120-pixel column, DejaVu Sans 13.
-// Verdana and DejaVu Sans share their wide screen design.
+// Liberation Sans has the metrics of Arial, Liberation Mono those of Courier
+// New; Verdana and DejaVu Sans share their wide screen design. In the grid's
+// font, the narrower Liberation Sans shows the catalogue's field names whole
+// in the 120-pixel column, where DejaVu Sans would cut the widest.
 constexpr std::array<StandIn, 4> kStandIns = {{
     {"MS Sans Serif", "Liberation Sans"},
     {"Arial", "Liberation Sans"},

@@ -23,6 +23,8 @@ void ModelTable::SetRowCount(std::int32_t rows)
 void ModelTable::SetCell(int column, std::int32_t row, std::string_view text)
 {
     contract_.WriteCell(column, row, RowCount());
+    if (row == 0 && column == 0)
+        model_.BeginWalk();
     if (row == 0)
         model_.SetTitle(column, Utf8Text(text));
     else

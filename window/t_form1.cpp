@@ -22,7 +22,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMargins>
 #include <QMenu>
 #include <QMenuBar>
@@ -219,9 +218,8 @@ void TForm1::Open1Click()
     if (!lastChosen_.isEmpty())
         OpenDialog1->selectFile(lastChosen_);
     // The name box holds the full path last confirmed, empty the first time,
-    // never what was typed into a cancelled dialog.
-    if (auto* nameBox = OpenDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        nameBox->setText(lastChosen_);
+    // never what was typed into a cancelled dialog; typing replaces it.
+    ShowNameSelected(*OpenDialog1, lastChosen_);
     if (OpenDialog1->exec() != QDialog::Accepted)
         return;
     lastChosen_ = OpenDialog1->selectedFiles().value(0);

@@ -1,7 +1,8 @@
 // A list of files arrives by a drop or by the names given at start-up. Either
 // way an error box ends the list, a name that is not UTF-8 names its file, and
 // the busy cursor shows while the list is analysed and is gone on every way
-// out, before the error box shows.
+// out, before the error box shows. A new file, by either way or chosen in the
+// open dialog, shows from its table's top left.
 #include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
 #include "window/analysis_table_model.h"
@@ -13,8 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,13 +35,21 @@ using tagskop::testing::WriteFile;
 
 namespace {
 
-enum class Arrival { Dropped, Named };
+enum class Arrival { Dropped, Named, Chosen };
 
 // The list handed to the window, each path in the system's bytes.
 void Arrive(TForm1& form, Arrival arrival, const QList<QByteArray>& paths)
 {
     if (arrival == Arrival::Named) {
         form.AnalyseNamedFiles(paths);
+        return;
+    }
+    if (arrival == Arrival::Chosen) {
+        tagskop::testing::WhenModalShows([&](QWidget& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFile::decodeName(paths.front()));
+            QMetaObject::invokeMethod(&dialog, "accept");
+        });
+        form.Open1Click();
         return;
     }
     QList<QUrl> urls;
@@ -159,6 +171,51 @@ private slots:
         Arrive(form, arrival, {path});
         QCOMPARE(Texts(status), QStringList{QStringLiteral("2 Directories (0 Daten-Blöcke)")});
         QCOMPARE(form.Label6->text(), QStringLiteral("%1 Bytes").arg(bytes.size()));
+    }
+
+    void ANewFileShowsFromItsTopLeft_data()
+    {
+        QTest::addColumn<Arrival>("arrival");
+        QTest::addColumn<bool>("hasAHeader");
+        QTest::newRow("dropped") << Arrival::Dropped << true;
+        QTest::newRow("named") << Arrival::Named << true;
+        QTest::newRow("chosen") << Arrival::Chosen << true;
+        QTest::newRow("dropped, cut to the title row") << Arrival::Dropped << false;
+        QTest::newRow("chosen, cut to the title row") << Arrival::Chosen << false;
+    }
+
+    // The grid is scrolled to the last rows and to the right of a long table;
+    // the next file's table shows from its first row ("Hdr I") and column.
+    void ANewFileShowsFromItsTopLeft()
+    {
+        QFETCH(Arrival, arrival);
+        QFETCH(bool, hasAHeader);
+        QTemporaryDir dir;
+        const QString longFile = WriteFile(dir.path(), QStringLiteral("lang.tif"), SmallTiff(2, 40));
+        const QString next = hasAHeader ? WriteFile(dir.path(), QStringLiteral("next.tif"), SmallTiff(3, 20))
+                                        : WriteFile(dir.path(), QStringLiteral("next.tif"), {'G', 'I', 'F', '8'});
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        tagskop::AnalysisGrid& grid = *form.StringGrid1;
+        form.AnalyseFile(longFile);
+        grid.horizontalHeader()->resizeSection(2, 3 * grid.width());
+        QScrollBar& down = *grid.verticalScrollBar();
+        QScrollBar& across = *grid.horizontalScrollBar();
+        QTRY_VERIFY(down.maximum() > 0 && across.maximum() > 0);
+        down.setValue(down.maximum());
+        across.setValue(across.maximum());
+        QVERIFY(grid.rowAt(0) > 0);
+
+        Arrive(form, arrival, {Bytes(next)});
+        QCOMPARE(form.Label4->text(), QStringLiteral("next.tif"));
+        QCOMPARE(grid.model()->rowCount(), hasAHeader ? 1 + 3 * (20 + 2) : 0);
+        QCOMPARE(down.value(), 0);
+        QCOMPARE(across.value(), 0);
+        if (hasAHeader) {
+            QCOMPARE(grid.rowAt(0), 0);
+            QCOMPARE(grid.model()->index(grid.rowAt(0), 0).data().toString(), QStringLiteral("Hdr I"));
+        }
     }
 };
 

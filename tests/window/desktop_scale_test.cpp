@@ -2,8 +2,8 @@
 // 120, 144 or 192): on an X server by its Xft.dpi, with a window manager's
 // frame where TAGSKOP_FRAMED is 1, or on a Wayland output of scale 1 or 2,
 // where the compositor places the window and draws the screen: where the window opens and how large, frame included,
-// where each control sits and in which font, which field names the grid cuts, and that the grid's frame and lines are
-// drawn whole. Run by with_xvfb.sh --dpi N [--twm].
+// where each control sits and in which font, that the grid shows every field name whole, and that the grid's frame and
+// lines are drawn whole. Run by with_xvfb.sh --dpi N [--twm].
 #include "analysis/tag_catalogue.h"
 #include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
@@ -39,17 +39,17 @@ struct LabelPlace {
 };
 
 // The window at one desktop text size: its place and outer size in device
-// pixels (as the X server gives them), the controls in widget pixels, and the
-// field names of the catalogue that the field column cuts in the grid's font.
+// pixels (as the X server gives them), and the controls and the grid's font
+// in widget pixels.
 struct ScaleCase {
     int dpi;
     int ratio;
     QRect outer;
     std::array<LabelPlace, 12> labels;
     QRect grid;
+    int gridFontPixels;
     std::array<int, 3> columns;
     int rowHeight;
-    QStringList cutFieldNames;
 };
 
 // At a ratio of 2 the controls have the widget pixels of 96 dpi, each two
@@ -70,15 +70,7 @@ constexpr std::array<LabelPlace, 12> kLabelsAt96 = {{
 }};
 
 const std::array<ScaleCase, 4> kCases = {{
-    {96,
-     1,
-     QRect(133, 80, 699, 513),
-     kLabelsAt96,
-     QRect(47, 166, 545, 230),
-     {96, 96, 256},
-     19,
-     {"Sampels per Pixel", "Rows per Strip", "Min.Sample-Value", "Max.Sample-Value", "T4/Group3-Opt", "T6/Group4-Opt",
-      "Sample Format", "Texture Format*"}},
+    {96, 1, QRect(133, 80, 699, 513), kLabelsAt96, QRect(47, 166, 545, 230), 10, {96, 96, 256}, 19},
     {120,
      1,
      QRect(133, 80, 874, 641),
@@ -95,10 +87,9 @@ const std::array<ScaleCase, 4> kCases = {{
        {&TForm1::Label11, {59, 187}, 18},
        {&TForm1::Label12, {59, 512}, 14}}},
      QRect(59, 207, 681, 287),
+     13,
      {120, 120, 320},
-     24,
-     {"Bits p. Sample", "Sampels per Pixel", "Rows per Strip", "Min.Sample-Value", "Max.Sample-Value", "T4/Group3-Opt",
-      "T6/Group4-Opt", "Sample Format", "Texture Format*"}},
+     24},
     {144,
      1,
      QRect(133, 80, 1049, 769),
@@ -115,19 +106,10 @@ const std::array<ScaleCase, 4> kCases = {{
        {&TForm1::Label11, {71, 224}, 22},
        {&TForm1::Label12, {71, 614}, 17}}},
      QRect(71, 248, 817, 344),
+     16,
      {144, 144, 384},
-     29,
-     {"Bits p. Sample", "Sampels per Pixel", "Rows per Strip", "Min.Sample-Value", "Max.Sample-Value", "T4/Group3-Opt",
-      "T6/Group4-Opt", "Sample Format", "Texture Format*"}},
-    {192,
-     2,
-     QRect(134, 80, 1398, 1026),
-     kLabelsAt96,
-     QRect(47, 166, 545, 230),
-     {96, 96, 256},
-     19,
-     {"Sampels per Pixel", "Rows per Strip", "Min.Sample-Value", "Max.Sample-Value", "T4/Group3-Opt", "T6/Group4-Opt",
-      "Sample Format", "Texture Format*"}},
+     29},
+    {192, 2, QRect(134, 80, 1398, 1026), kLabelsAt96, QRect(47, 166, 545, 230), 10, {96, 96, 256}, 19},
 }};
 
 const ScaleCase* CaseOfThisDesktop()
@@ -321,7 +303,7 @@ private slots:
         const tagskop::AnalysisGrid& grid = *form_->StringGrid1;
         QCOMPARE(QRect(grid.mapTo(&client, QPoint(0, 0)), grid.size()), expected.grid);
         QVERIFY(inside.contains(QRect(grid.mapTo(form_.get(), QPoint(0, 0)), grid.size())));
-        QCOMPARE(QFontInfo(grid.font()).pixelSize(), expected.labels[0].fontPixels);
+        QCOMPARE(QFontInfo(grid.font()).pixelSize(), expected.gridFontPixels);
         for (int column = 0; column < 3; ++column)
             QCOMPARE(grid.columnWidth(column), expected.columns[static_cast<std::size_t>(column)]);
         QCOMPARE(grid.horizontalHeader()->height(), expected.rowHeight);
@@ -336,10 +318,10 @@ private slots:
     }
 
     // Every field name of the catalogue in the grid's font against the field
-    // column less the margins the style keeps on either side of a cell's text.
+    // column less the margins the style keeps on either side of a cell's text:
+    // the column cuts none.
     void FieldNamesThatTheColumnCuts()
     {
-        const ScaleCase& expected = *CaseOfThisDesktop();
         const tagskop::AnalysisGrid& grid = *form_->StringGrid1;
         const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
         const int room = grid.columnWidth(1) - 2 * margin;
@@ -358,7 +340,7 @@ private slots:
             }
         }
         qInfo("room %d: %s", room, qPrintable(widths.join(QStringLiteral(", "))));
-        QCOMPARE(cut, expected.cutFieldNames);
+        QCOMPARE(cut, QStringList());
     }
 
     // A screen shot across the grid: the four edges of its frame and a line
@@ -426,10 +408,19 @@ private slots:
         if (!Framed())
             QSKIP("needs a window manager's frame");
         QTRY_VERIFY(OuterOnScreen(*form_).width() >= CaseOfThisDesktop()->outer.width() - 1);
+        const int ratio = CaseOfThisDesktop()->ratio;
         form_->resize(500, 400);
         form_->move(200, 150);
-        QTest::qWait(500);
-        QCOMPARE(InsideOnScreen(*form_).size(), QSize(500, 400) * CaseOfThisDesktop()->ratio);
+        // Once the X server shows the new size at the new place, the window
+        // has been told of both; a window that fought them would set its own
+        // size again as it learns of them, and the server would show it.
+        const auto shownAsSet = [&] {
+            const QRect inside = InsideOnScreen(*form_);
+            return inside.size() == QSize(500, 400) * ratio && inside.topLeft() == form_->geometry().topLeft() * ratio;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shownAsSet(), 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(InsideOnScreen(*form_).size(), QSize(500, 400) * ratio);
         QCOMPARE(form_->size(), QSize(500, 400));
     }
 

@@ -1,8 +1,8 @@
 // A drag source for the real drop test: drag_source FILE... shows a small
 // window at a fixed place; a press of the mouse on it starts a drag of the
-// files' URLs, offered as copy or move. It says "ready" once it shows. It runs
-// until it is ended: the target fetches the dropped data from it after the
-// drop.
+// files' URLs, offered as copy or move. It says "ready" once it shows and
+// "dragging" when the drag starts. It runs until it is ended: the target
+// fetches the dropped data from it after the drop.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -23,6 +23,8 @@ protected:
         auto* offered = new QMimeData;
         offered->setUrls(urls_);
         drag->setMimeData(offered);
+        std::puts("dragging");
+        std::fflush(stdout);
         drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     }
 

@@ -1,18 +1,14 @@
-// The window as it starts, its menu, "Beenden", the labels and the grid, its
-// place and size on screens of other text sizes, and what a screen reader
-// names.
+// The window as it starts, its menu, "Beenden", the labels and the grid, the
+// tool tip of a cut cell, and what a screen reader names.
 #include "tests/support/tiff_builder.h"
 #include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
-#include "window/design_scale.h"
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
-#include "window/window_geometry.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+
+#include <span>
+#include <string>
 
 using tagskop::TForm1;
 
@@ -48,19 +47,6 @@ QString ToolTipOver(tagskop::AnalysisGrid& grid, const QModelIndex& cell)
     QCoreApplication::sendEvent(grid.viewport(), &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
-
-// On Wayland the compositor places a window and keeps its place to itself.
-bool CompositorPlaces()
-{
-    return QGuiApplication::platformName() == QStringLiteral("wayland");
-}
-
-// Set where the display offers no clipboard (a headless compositor).
-#define SKIP_WITHOUT_CLIPBOARD()                                                                                       \
-    do {                                                                                                               \
-        if (qEnvironmentVariableIsSet("TAGSKOP_NO_CLIPBOARD"))                                                         \
-            QSKIP("this display offers no clipboard");                                                                 \
-    } while (false)
 
 QString AccessibleName(QWidget* widget)
 {
@@ -131,48 +117,6 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
-    // The offscreen screen, and a Wayland output of scale 1, have 96 dots per
-    // inch: the design's 874 x 641 at 0.8, at 133,80 where the program places.
-    void OpensWithTheDesignedOuterSizeOfItsScreen()
-    {
-        TForm1 form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_COMPARE(form.frameGeometry().size(), QSize(699, 513));
-        if (!CompositorPlaces())
-            QCOMPARE(form.frameGeometry().topLeft(), QPoint(133, 80));
-    }
-
-    void DesignedOuterGeometry_data()
-    {
-        QTest::addColumn<double>("dpi");
-        QTest::addColumn<double>("ratio");
-        QTest::addColumn<QRect>("available");
-        QTest::addColumn<QRect>("outer");
-        const QRect large(0, 0, 1600, 1200);
-        QTest::newRow("96 dpi") << 96.0 << 1.0 << large << QRect(133, 80, 699, 513);
-        QTest::newRow("120 dpi, as designed") << 120.0 << 1.0 << large << QRect(133, 80, 874, 641);
-        QTest::newRow("144 dpi") << 144.0 << 1.0 << large << QRect(133, 80, 1049, 769);
-        QTest::newRow("160 dpi") << 160.0 << 1.0 << large << QRect(133, 80, 1165, 855);
-        // Widget pixels at a device pixel ratio of 2: 1398 x 1026 at 133,80
-        // device pixels, the place within one.
-        QTest::newRow("192 dpi, ratio 2") << 192.0 << 2.0 << QRect(0, 0, 800, 600) << QRect(67, 40, 699, 513);
-        QTest::newRow("168 dpi, ratio 2") << 168.0 << 2.0 << QRect(0, 0, 800, 600) << QRect(67, 40, 612, 449);
-        QTest::newRow("too wide and too high") << 240.0 << 2.0 << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
-        QTest::newRow("too wide only") << 144.0 << 1.0 << QRect(0, 0, 1024, 1000) << QRect(0, 80, 1024, 769);
-        QTest::newRow("too high below a panel") << 144.0 << 1.0 << QRect(0, 32, 1600, 700) << QRect(133, 32, 1049, 700);
-        QTest::newRow("fits exactly") << 120.0 << 1.0 << QRect(0, 0, 874, 641) << QRect(133, 80, 874, 641);
-    }
-
-    void DesignedOuterGeometry()
-    {
-        QFETCH(double, dpi);
-        QFETCH(double, ratio);
-        QFETCH(QRect, available);
-        QFETCH(QRect, outer);
-        QCOMPARE(tagskop::DesignedOuterGeometry(tagskop::DesignScale(dpi / 120.0, ratio), available), outer);
-    }
-
     // Raising the row count by a directory's rows is one insert.
     void EachDirectoryIsOneInsert()
     {
@@ -226,12 +170,18 @@ private slots:
         QVERIFY(form.Label4->width() >= QFontMetrics(form.Label4->font()).horizontalAdvance(name));
     }
 
-    // "Sampels per Pixel" is wider than the field column, "Imag. Width" is
-    // not; dragging the column wider makes the tool tip go.
+    // A long Software text is wider than the value column, "640" is not, and
+    // neither is any field name; dragging the column wider makes the tool
+    // tip go.
     void ACutCellShowsItsWholeTextAsToolTip()
     {
+        const std::string software = "Tagskop Testlauf mit einem sehr langen Namen fuer die Software, "
+                                     "die dieses Bild schrieb";
         tagskop::testing::TiffBuilder tiff;
-        tiff.AppendDirectory({tiff.Short(256, 640), tiff.Short(277, 3)});
+        constexpr std::uint16_t kAscii = 2;
+        const auto count = static_cast<std::uint32_t>(software.size() + 1);
+        tiff.AppendDirectory({tiff.Short(256, 640), tiff.AtOffset(305, kAscii, count, 8 + 2 + 2 * 12 + 4)});
+        tiff.AppendBytes(std::span(reinterpret_cast<const std::uint8_t*>(software.c_str()), count));
         QTemporaryDir dir;
         TForm1 form;
         form.show();
@@ -239,15 +189,16 @@ private slots:
         form.AnalyseFile(tagskop::testing::WriteFile(dir.path(), QStringLiteral("a.tif"), tiff.Bytes()));
         tagskop::AnalysisGrid& grid = *form.StringGrid1;
         const QAbstractItemModel& model = *grid.model();
-        const int samples = RowOfField(model, QStringLiteral("Sampels per Pixel"));
+        const int softwareRow = RowOfField(model, QStringLiteral("Software"));
         const int width = RowOfField(model, QStringLiteral("Imag. Width"));
-        QVERIFY(samples > 0 && width > 0);
-        QCOMPARE(ToolTipOver(grid, model.index(samples, 1)), QStringLiteral("Sampels per Pixel"));
-        QCOMPARE(ToolTipOver(grid, model.index(width, 1)), QString());
-        QCOMPARE(ToolTipOver(grid, model.index(samples, 2)), QString());
-        grid.horizontalHeader()->resizeSection(1, 300);
-        QCOMPARE(grid.columnWidth(1), 300);
-        QCOMPARE(ToolTipOver(grid, model.index(samples, 1)), QString());
+        QVERIFY(softwareRow > 0 && width > 0);
+        QCOMPARE(model.index(softwareRow, 2).data().toString(), QString::fromStdString(software));
+        QCOMPARE(ToolTipOver(grid, model.index(softwareRow, 2)), QString::fromStdString(software));
+        QCOMPARE(ToolTipOver(grid, model.index(width, 2)), QString());
+        QCOMPARE(ToolTipOver(grid, model.index(softwareRow, 1)), QString());
+        grid.horizontalHeader()->resizeSection(2, 2000);
+        QCOMPARE(grid.columnWidth(2), 2000);
+        QCOMPARE(ToolTipOver(grid, model.index(softwareRow, 2)), QString());
     }
 
     void AScreenReaderNamesTheFactsTheGridAndTheStatusLine()
@@ -261,43 +212,6 @@ private slots:
         QCOMPARE(AccessibleName(form.Label10), QStringLiteral("Datum"));
         QCOMPARE(AccessibleName(form.Label12), QStringLiteral("Statuszeile"));
         QCOMPARE(AccessibleName(form.Label1), QStringLiteral("Pfad"));
-    }
-
-    void CopiesTheSelectedCellsAsTabSeparatedLines()
-    {
-        SKIP_WITHOUT_CLIPBOARD();
-        QTemporaryDir dir;
-        TForm1 form;
-        form.AnalyseFile(
-            tagskop::testing::WriteFile(dir.path(), QStringLiteral("a.tif"), tagskop::testing::SmallTiff()));
-        const QAbstractItemModel* grid = form.StringGrid1->model();
-        // Table rows 1 and 2 (the header and the directory row), columns 1 and 2.
-        form.StringGrid1->selectionModel()->select(QItemSelection(grid->index(0, 1), grid->index(1, 2)),
-                                                   QItemSelectionModel::ClearAndSelect);
-        QTest::keySequence(form.StringGrid1, QKeySequence::Copy);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Adr IFD1\t00000008\nAnz.Tags\t3"));
-    }
-
-    // A selection made in one file's table does not carry over to the next
-    // file's: Ctrl+C then copies nothing the user has not selected.
-    void ANewAnalysisClearsTheSelection()
-    {
-        SKIP_WITHOUT_CLIPBOARD();
-        QTemporaryDir dir;
-        TForm1 form;
-        form.AnalyseFile(
-            tagskop::testing::WriteFile(dir.path(), QStringLiteral("a.tif"), tagskop::testing::SmallTiff()));
-        const QAbstractItemModel* grid = form.StringGrid1->model();
-        form.StringGrid1->selectionModel()->select(QItemSelection(grid->index(0, 0), grid->index(2, 2)),
-                                                   QItemSelectionModel::ClearAndSelect);
-        form.StringGrid1->selectionModel()->setCurrentIndex(grid->index(2, 2), QItemSelectionModel::NoUpdate);
-        form.AnalyseFile(
-            tagskop::testing::WriteFile(dir.path(), QStringLiteral("b.tif"), tagskop::testing::SmallTiff(2, 5)));
-        QVERIFY(form.StringGrid1->selectionModel()->selectedIndexes().isEmpty());
-        QVERIFY(!form.StringGrid1->selectionModel()->currentIndex().isValid());
-        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
-        QTest::keySequence(form.StringGrid1, QKeySequence::Copy);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
     }
 };
 

@@ -2,7 +2,6 @@
 // per change of the row count. What the table contract asks of it is tested
 // with the other tables (table_contract_test).
 #include "tests/window/window_test_support.h"
-#include "window/analysis_grid.h"
 #include "window/analysis_table_model.h"
 #include "window/model_table.h"
 
@@ -79,19 +78,6 @@ private slots:
         table.SetStatusLine("2 Directories (17 Daten-Blöcke)");
         QCOMPARE(status.count(), 1);
         QCOMPARE(status.front().front().toString(), QStringLiteral("2 Directories (17 Daten-Blöcke)"));
-    }
-
-    void SelectedCellsTextOrdersRowsAndColumns()
-    {
-        AnalysisTableModel model;
-        ModelTable table(model);
-        table.SetRowCount(3);
-        const std::array<std::array<const char*, 3>, 2> cells = {{{"a", "b", "c"}, {"d", "e", ""}}};
-        for (int row = 0; row < 2; ++row)
-            for (int column = 0; column < 3; ++column)
-                table.SetCell(column, row + 1, cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
-        const QModelIndexList selected = {model.index(1, 2), model.index(0, 1), model.index(1, 1), model.index(0, 2)};
-        QCOMPARE(tagskop::SelectedCellsText(selected), QStringLiteral("b\tc\ne\t"));
     }
 };
 

@@ -1,5 +1,6 @@
-// "Öffnen": the dialog's filter, cancel, a typed name analysed without an
-// extension test, and the name box holding the last name chosen.
+// "Öffnen": the dialog's filter, its details in full, cancel, a typed name
+// analysed without an extension test, the name box holding the last name
+// chosen, which typing replaces, and the completion list closing.
 #include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
 #include "window/qt_translations.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -70,6 +72,49 @@ QStringList Listed(QWidget& dialog)
     return names;
 }
 
+// How a name is chosen in the dialog: set into the name box and accepted,
+// typed into it and confirmed with Enter, or double-clicked in the list.
+enum class FirstChoice { Set, TypedAndEntered, DoubleClicked };
+
+void ChooseAs(QWidget& dialog, FirstChoice choice, const QString& path)
+{
+    QLineEdit& name = NameBox(dialog);
+    switch (choice) {
+    case FirstChoice::Set:
+        Choose(dialog, path);
+        return;
+    case FirstChoice::TypedAndEntered:
+        QTRY_VERIFY(name.hasFocus());
+        QTest::keyClicks(&name, path);
+        QTest::keyClick(&name, Qt::Key_Return);
+        return;
+    case FirstChoice::DoubleClicked: {
+        auto& files = *qobject_cast<QFileDialog*>(&dialog);
+        files.setDirectory(QFileInfo(path).path());
+        const QString wanted = QFileInfo(path).fileName();
+        QTRY_VERIFY(Listed(dialog).contains(wanted));
+        auto& list = *dialog.findChild<QListView*>(QStringLiteral("listView"));
+        const QModelIndexList found = list.model()->match(list.model()->index(0, 0, list.rootIndex()), Qt::DisplayRole,
+                                                          wanted, 1, Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        const QPoint at = list.visualRect(found.front()).center();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+        return;
+    }
+    }
+}
+
+bool EveryDateIsIn(const QTreeView& details)
+{
+    constexpr int kDateColumn = 3;
+    const QAbstractItemModel& files = *details.model();
+    for (int row = 0; row < files.rowCount(details.rootIndex()); ++row)
+        if (files.index(row, kDateColumn, details.rootIndex()).data().toString().isEmpty())
+            return false;
+    return true;
+}
+
 QWidgetList VisiblePopups()
 {
     QWidgetList popups;
@@ -80,6 +125,8 @@ QWidgetList VisiblePopups()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(FirstChoice)
 
 class OpenDialogTest : public QObject {
     Q_OBJECT
@@ -130,10 +177,14 @@ private slots:
             qobject_cast<QFileDialog*>(&dialog)->setDirectory(dir.path());
             QTRY_COMPARE(Listed(dialog).size(), 4);
             const QTreeView& details = *dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-            QTRY_VERIFY2(details.header()->length() <= details.viewport()->width(),
-                         qPrintable(QStringLiteral("%1 columns in a view of %2")
-                                        .arg(details.header()->length())
-                                        .arg(details.viewport()->width())));
+            // Each entry's details arrive after its name, each in its own
+            // time; the dialog widens once they are in.
+            QTRY_VERIFY_WITH_TIMEOUT(EveryDateIsIn(details), 20000);
+            QTRY_VERIFY2_WITH_TIMEOUT(details.header()->length() <= details.viewport()->width(),
+                                      qPrintable(QStringLiteral("%1 columns in a view of %2")
+                                                     .arg(details.header()->length())
+                                                     .arg(details.viewport()->width())),
+                                      20000);
             QVERIFY(details.isVisible());
             const QAbstractItemModel& files = *details.model();
             const QHeaderView& titles = *details.header();
@@ -236,18 +287,26 @@ private slots:
     }
 
     // Typing a name after an earlier use replaces the full path shown from
-    // it, whether typed at once or after the dialog has read its folder.
+    // it, however that name was chosen, and whether typed at once or after
+    // the dialog has read its folder. A name typed and confirmed with Enter
+    // leaves the focus in the hidden name box, so that showing the dialog
+    // again gives it no focus, which would have selected it.
     void TypingReplacesTheNameFromTheLastUse_data()
     {
+        QTest::addColumn<FirstChoice>("firstChoice");
         QTest::addColumn<bool>("afterTheFolderIsRead");
-        QTest::newRow("typed at once") << false;
-        QTest::newRow("typed after the folder is read") << true;
+        QTest::newRow("set, typed at once") << FirstChoice::Set << false;
+        QTest::newRow("set, typed after the folder is read") << FirstChoice::Set << true;
+        QTest::newRow("typed and entered, typed at once") << FirstChoice::TypedAndEntered << false;
+        QTest::newRow("typed and entered, typed after the folder is read") << FirstChoice::TypedAndEntered << true;
+        QTest::newRow("double-clicked, typed at once") << FirstChoice::DoubleClicked << false;
     }
 
     void TypingReplacesTheNameFromTheLastUse()
     {
         if (QGuiApplication::platformName() != QStringLiteral("xcb"))
             QSKIP("typing into the dialog and its completion list need an X server (run by with_xvfb.sh)");
+        QFETCH(FirstChoice, firstChoice);
         QFETCH(bool, afterTheFolderIsRead);
         QTemporaryDir dir;
         const QString first = WriteFile(dir.path(), QStringLiteral("scan.tif"), SmallTiff());
@@ -255,24 +314,71 @@ private slots:
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        WhenModalShows([&](QWidget& dialog) { Choose(dialog, first); });
+        WhenModalShows([&](QWidget& dialog) { ChooseAs(dialog, firstChoice, first); });
         form.Open1Click();
+        QCOMPARE(form.Label4->text(), QStringLiteral("scan.tif"));
+        QString shown;
         QString typedInto;
         WhenModalShows([&](QWidget& dialog) {
             if (afterTheFolderIsRead)
                 QTRY_COMPARE(Listed(dialog).size(), 2);
             QLineEdit& name = NameBox(dialog);
             QTRY_VERIFY(name.hasFocus());
+            // The last name, whole or (once its folder is read) without
+            // the folder, all selected.
+            shown = qobject_cast<QFileDialog*>(&dialog)->directory().absoluteFilePath(name.selectedText());
             QTest::keyClicks(&name, QStringLiteral("dog.tiff"));
             typedInto = name.text();
-            QTest::keyClick(&name, Qt::Key_Return);
+            // A name typed onto the old one names no file: its error box
+            // would wait for a click.
+            if (typedInto == QStringLiteral("dog.tiff"))
+                QTest::keyClick(&name, Qt::Key_Return);
+            else
+                Cancel(dialog);
         });
         form.Open1Click();
         QCOMPARE(typedInto, QStringLiteral("dog.tiff"));
+        QCOMPARE(shown, first);
         QCOMPARE(form.Label4->text(), QStringLiteral("dog.tiff"));
         // Qt's completion list closes with the dialog: no popup stays over
         // the window to swallow the next click.
         QCOMPARE(VisiblePopups(), QWidgetList());
+    }
+
+    // A folder's name typed with Enter leads into the folder; the dialog stays
+    // open, and the completion list of the typed name closes.
+    void AFolderTypedWithEnterClosesTheCompletionList()
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            QSKIP("typing into the dialog and its completion list need an X server (run by with_xvfb.sh)");
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ordner")));
+        WriteFile(dir.filePath(QStringLiteral("ordner")), QStringLiteral("innen.tif"), SmallTiff());
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QWidgetList popupsWhileTyped;
+        QWidgetList popupsInTheFolder;
+        QString shownFolder;
+        WhenModalShows([&](QWidget& dialog) {
+            auto& files = *qobject_cast<QFileDialog*>(&dialog);
+            files.setDirectory(dir.path());
+            QTRY_COMPARE(Listed(dialog), QStringList{QStringLiteral("ordner")});
+            QLineEdit& name = NameBox(dialog);
+            QTRY_VERIFY(name.hasFocus());
+            QTest::keyClicks(&name, QStringLiteral("ordner"));
+            QTRY_VERIFY(!VisiblePopups().isEmpty());
+            popupsWhileTyped = VisiblePopups();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_COMPARE(Listed(dialog), QStringList{QStringLiteral("innen.tif")});
+            shownFolder = files.directory().absolutePath();
+            popupsInTheFolder = VisiblePopups();
+            Cancel(dialog);
+        });
+        form.Open1Click();
+        QCOMPARE(popupsWhileTyped.size(), 1);
+        QCOMPARE(shownFolder, QDir(dir.filePath(QStringLiteral("ordner"))).absolutePath());
+        QCOMPARE(popupsInTheFolder, QWidgetList());
     }
 
     void NameBoxHoldsTheLastNameChosen()

@@ -5,12 +5,44 @@
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 using tagskop::TForm1;
+
+namespace {
+
+// Runs xdotool with arguments to its end, while the window handles its
+// events; false when it fails or does not end within 20 seconds.
+bool Xdotool(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (!xdotool.waitForStarted())
+        return false;
+    if (!QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 20000))
+        return false;
+    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+// Counts the drag moves the window takes in, wherever they land in it.
+struct DragMoves final : QObject {
+    explicit DragMoves(QWidget& window) { window.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+    int count = 0;
+};
+
+} // namespace
 
 class RealDropTest : public QObject {
     Q_OBJECT
@@ -33,16 +65,19 @@ private slots:
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT((said += source.readAllStandardOutput()).contains("ready"), 10000);
 
-        // Press on the source, then move over the grid in steps, so that the
-        // two programs can agree on the drop before the button is let go.
-        QProcess mouse;
-        mouse.start(QStringLiteral("xdotool"),
-                    {"mousemove", "--sync", "1150",      "150",    "sleep",     "0.2",    "mousedown", "1",
-                     "sleep",     "0.2",    "mousemove", "--sync", "1120",      "160",    "sleep",     "0.2",
-                     "mousemove", "--sync", "900",       "300",    "sleep",     "0.2",    "mousemove", "--sync",
-                     "520",       "420",    "sleep",     "0.3",    "mousemove", "--sync", "500",       "430",
-                     "sleep",     "0.3",    "mouseup",   "1"});
-        QVERIFY2(mouse.waitForStarted(), qPrintable(mouse.errorString()));
+        // Press on the source and wait for its drag; then move over the grid
+        // until the window has taken the drag in twice (so the source has its
+        // answer to the first), and let go.
+        QVERIFY(Xdotool({"mousemove", "--sync", "1150", "150", "mousedown", "1"}));
+        QTRY_VERIFY_WITH_TIMEOUT((said += source.readAllStandardOutput()).contains("dragging"), 10000);
+        DragMoves moves(form);
+        QVERIFY(Xdotool({"mousemove", "--sync", "1120", "160", "mousemove", "--sync", "900", "300"}));
+        for (const auto& [x, y] : {std::pair{"520", "420"}, std::pair{"500", "430"}}) {
+            const int before = moves.count;
+            QVERIFY(Xdotool({"mousemove", "--sync", x, y}));
+            QTRY_VERIFY_WITH_TIMEOUT(moves.count > before, 10000);
+        }
+        QVERIFY(Xdotool({"mouseup", "1"}));
 
         QTRY_COMPARE_WITH_TIMEOUT(form.Label4->text(), QStringLiteral("dropped.tif"), 15000);
         QCOMPARE(form.Label2->text(), dir.path() + u'/');
@@ -53,7 +88,6 @@ private slots:
         QCOMPARE(form.Label12->text(), QStringLiteral("1 Directories (0 Daten-Blöcke)"));
         QVERIFY(QFileInfo::exists(file));
 
-        QTRY_COMPARE_WITH_TIMEOUT(mouse.state(), QProcess::NotRunning, 10000);
         source.kill();
         source.waitForFinished();
     }
