@@ -171,13 +171,15 @@ TEST_F(DumpTest, FullOrClosedOutputIsAnError)
 {
     const std::string good = WriteTiff("good.tif");
     const std::string large = dir.Write("large.tif", LongTiff());
-    for (const char* redirection : {">/dev/full", ">&-"}) {
+    const std::pair<const char*, const char*> redirections[] = {{">/dev/full", "No space left on device"},
+                                                                {">&-", "Bad file descriptor"}};
+    for (const auto& [redirection, reason] : redirections) {
         SCOPED_TRACE(redirection);
         const ProgramRun run = testing::RunProgram(
             "/bin/sh", {"-c", std::string("exec \"$0\" \"$@\" ") + redirection, TAGSKOP_DUMP, good, large, good},
             {"LC_ALL=C", "TZ=UTC"});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "tagskop-dump: cannot write the output\n");
+        EXPECT_EQ(run.err, std::string("tagskop-dump: cannot write the output: ") + reason + "\n");
     }
 }
 
@@ -212,6 +214,49 @@ TEST_F(DumpTest, FollowsTheUsersRegionalSettings)
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find("\nDatum\t24.12.2004 14:45:10\n"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("\n011A\tXResolution\t0,333333333333333\n"), std::string::npos) << run.out;
+    }
+}
+
+// Runs the dump with names printed NUL-separated into its standard input.
+ProgramRun DumpNamesFromInput(const std::vector<std::string>& names)
+{
+    std::vector<std::string> arguments{"-c", "printf '%s\\0' \"$@\" | exec \"$0\" --files0-from=-", TAGSKOP_DUMP};
+    arguments.insert(arguments.end(), names.begin(), names.end());
+    return testing::RunProgram("/bin/sh", arguments, {"LC_ALL=C", "TZ=UTC"});
+}
+
+TEST_F(DumpTest, NamesFromAListAreDumpedAsNamedFilesAre)
+{
+    const std::string first = WriteTiff("first.tif");
+    const std::string second = WriteTiff("second.tif");
+    const ProgramRun named = Dump({first, second});
+    const ProgramRun listed = DumpNamesFromInput({first, "", second});
+    EXPECT_EQ(listed.out, named.out);
+    EXPECT_EQ(listed.out.substr(0, 4), "==> ");
+    EXPECT_EQ(listed.err, "tagskop-dump: -:2: invalid zero-length file name\n");
+    EXPECT_EQ(listed.exitCode, 1);
+    EXPECT_EQ(named.exitCode, 0);
+}
+
+TEST_F(DumpTest, ListInAFileWithOneNameWithoutItsNul)
+{
+    const std::string path = WriteTiff("scan.tif");
+    const std::string list = dir.Write("list", {path.begin(), path.end()});
+    const ProgramRun run = Dump({"--files0-from", list});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, Block("scan.tif"));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(DumpTest, ListThatCannotBeReadEndsTheRun)
+{
+    for (const std::string& name : {dir.Path() + "/missing", dir.Path()}) {
+        SCOPED_TRACE(name);
+        const ProgramRun run = Dump({"--files0-from=" + name});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "tagskop-dump: cannot read the names in '" + name + "': "
+                      + (name == dir.Path() ? "Is a directory" : "No such file or directory") + "\n");
     }
 }
 
