@@ -1,3 +1,4 @@
+#include "tests/support/dump_reading.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiff_builder.h"
@@ -183,6 +184,25 @@ TEST_F(DumpTest, FullOrClosedOutputIsAnError)
     }
 }
 
+// A name holding the character U+0085 and one holding the lone byte 85 are
+// two files, and their TSV lines say which is which.
+TEST_F(DumpTest, CharacterAndByteOfTheSameNumberReadBackApart)
+{
+    const std::string character = WriteTiff("a\xC2\x85.tif");
+    const std::string byte = WriteTiff("a\x85.tif");
+    const ProgramRun run = Dump({character, byte});
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<std::string> headings, names;
+    for (const std::string_view line : testing::Lines(run.out)) {
+        if (line.starts_with("==> "))
+            headings.push_back(testing::UnescapeTsv(line.substr(4, line.size() - 8)));
+        if (line.starts_with("Datei\t"))
+            names.push_back(testing::UnescapeTsv(line.substr(6)));
+    }
+    EXPECT_EQ(headings, (std::vector<std::string>{character, byte}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a\xC2\x85.tif", "a\x85.tif"}));
+}
+
 TEST_F(DumpTest, ControlCharactersInNamesStayOnOneLine)
 {
     const std::string path = WriteTiff("a\tb\nc\\d.tif");
@@ -255,8 +275,9 @@ TEST_F(DumpTest, ListThatCannotBeReadEndsTheRun)
         const ProgramRun run = Dump({"--files0-from=" + name});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "tagskop-dump: cannot read the names in '" + name + "': "
-                      + (name == dir.Path() ? "Is a directory" : "No such file or directory") + "\n");
+        EXPECT_EQ(run.err,
+                  "tagskop-dump: cannot read the names in '" + name
+                      + "': " + (name == dir.Path() ? "Is a directory" : "No such file or directory") + "\n");
     }
 }
 

@@ -134,7 +134,10 @@ TEST(JsonDump, EveryLineParsesWithStrictParsers)
     std::ofstream(lines, std::ios::binary) << run.out;
     const std::size_t objects = arguments.size() - 1;
 
-    if (::access("/usr/bin/python3", X_OK) == 0) {
+    // Both parsers are in the tests' set of packages (tools/deps.sh tests).
+    ASSERT_EQ(::access("/usr/bin/python3", X_OK), 0) << "python3 is missing";
+    ASSERT_EQ(::access("/usr/bin/jq", X_OK), 0) << "jq is missing";
+    {
         const ProgramRun python = testing::RunProgram(
             "/usr/bin/python3",
             {"-c",
@@ -151,15 +154,11 @@ TEST(JsonDump, EveryLineParsesWithStrictParsers)
              lines});
         EXPECT_EQ(python.exitCode, 0) << python.err;
         EXPECT_EQ(python.out, std::to_string(objects) + "\n");
-    } else {
-        std::printf("python3 is missing: its parse is left out\n");
     }
-    if (::access("/usr/bin/jq", X_OK) == 0) {
+    {
         const ProgramRun jq = testing::RunProgram("/usr/bin/jq", {"-c", ".name", lines});
         EXPECT_EQ(jq.exitCode, 0) << jq.err;
         EXPECT_EQ(std::count(jq.out.begin(), jq.out.end(), '\n'), static_cast<long>(objects));
-    } else {
-        std::printf("jq is missing (tools/deps.sh tests): its parse is left out\n");
     }
 }
 
