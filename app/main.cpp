@@ -14,10 +14,6 @@
 #include <string>
 #include <string_view>
 
-// The name under which the desktop entry and the icons are installed, so that
-// the desktop matches the window to them.
-constexpr char kDesktopFileName[] = "io.github.tagskop.Tagskop";
-
 constexpr std::string_view kProgram = "tagskop";
 
 // Help, version and usage errors are decided before the application object
@@ -44,7 +40,9 @@ int main(int argc, char* argv[])
     QApplication application(qtArgc, line.qtArguments.data());
     QApplication::setApplicationName(QString::fromUtf8(tagskop::kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromUtf8(tagskop::kApplicationTitle));
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopFileName));
+    // The name under which the desktop entry and the icons are installed, so
+    // that the desktop matches the window to them.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAGSKOP_APP_ID));
     tagskop::KeepQtSettingsUnwritten();
     tagskop::LoadQtTranslations(application);
 

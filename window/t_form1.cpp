@@ -127,8 +127,8 @@ std::optional<QByteArray> LocalPathBytes(const QUrl& url)
 // the window's picture sharp.
 QIcon WindowIcon()
 {
-    QIcon icon(QStringLiteral(":/tagskop.png"));
-    for (int size : {16, 24, 48, 64, 128, 256})
+    QIcon icon;
+    for (int size : {TAGSKOP_ICON_SIZES})
         icon.addFile(QStringLiteral(":/icons/tagskop-%1.png").arg(size), QSize(size, size));
     return icon;
 }
