@@ -7,28 +7,24 @@
 namespace tagskop {
 namespace {
 
-enum TagskopOption : int { kHelp, kVersion, kQtOption };
 using Dashes = OptionSpec::Dashes;
 using Value = OptionSpec::Value;
 
 constexpr OptionSpec QtFlag(std::string_view name)
 {
-    return {name, Dashes::OneOrTwo, Value::None, false, kQtOption};
+    return {name, Dashes::OneOrTwo, Value::None};
 }
 
 constexpr OptionSpec QtOption(std::string_view name, Value value = Value::Next)
 {
-    return {name, Dashes::OneOrTwo, value, false, kQtOption};
+    return {name, Dashes::OneOrTwo, value};
 }
 
-// tagskop's own options, then those that Qt 6 takes out of the command line
-// itself (QCoreApplication, QGuiApplication, QApplication and the xcb
+// Besides help and version, tagskop takes only the options that Qt 6 takes
+// out of the command line itself (QCoreApplication, QGuiApplication, QApplication and the xcb
 // platform), with one dash or two. Qt takes some of them only on its xcb
 // platform (-display, -geometry, …); elsewhere they still name no file.
 constexpr OptionSpec kOptions[] = {
-    {"h", Dashes::One, Value::None, true, kHelp},
-    {"help", Dashes::Two, Value::None, true, kHelp},
-    {"version", Dashes::Two, Value::None, true, kVersion},
     QtOption("display"),
     QtFlag("dograb"),
     QtOption("geometry"),
@@ -79,26 +75,24 @@ CommandLine ReadCommandLine(int argc, char* argv[])
 {
     const ReadArguments arguments = ReadCommandArguments(kOptions, argc, argv);
     CommandLine line;
+    switch (arguments.answer) {
+    case ReadArguments::Answer::Help:
+        line.action = CommandLine::Action::ShowHelp;
+        return line;
+    case ReadArguments::Answer::Version:
+        line.action = CommandLine::Action::ShowVersion;
+        return line;
+    case ReadArguments::Answer::None:
+        break;
+    }
     if (!arguments.error.empty()) {
         line.action = CommandLine::Action::UsageError;
         line.error = arguments.error;
         return line;
     }
     line.qtArguments.push_back(argc > 0 ? argv[0] : nullptr);
-    for (const GivenOption& option : arguments.options) {
-        switch (option.spec->id) {
-        case kHelp:
-            line.action = CommandLine::Action::ShowHelp;
-            return line;
-        case kVersion:
-            line.action = CommandLine::Action::ShowVersion;
-            return line;
-        case kQtOption:
-            line.qtArguments.insert(line.qtArguments.end(), argv + option.index,
-                                    argv + option.index + option.wordCount);
-            break;
-        }
-    }
+    for (const GivenOption& option : arguments.options)
+        line.qtArguments.insert(line.qtArguments.end(), argv + option.index, argv + option.index + option.wordCount);
     line.qtArguments.push_back(nullptr);
     line.files = arguments.files;
     return line;

@@ -42,17 +42,14 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kVersionText = "tagskop-dump " TAGSKOP_VERSION "\n";
 
-// The dump's options: each is a row of kOptions, a case in main's switch and
-// a line of the usage.
-enum DumpOption : int { kJson, kHelp, kVersion, kFiles0From };
+// The dump's options besides help and version: each is a row of kOptions, a
+// case in main's switch and a line of the usage.
+enum DumpOption : int { kJson, kFiles0From };
 using Dashes = tagskop::OptionSpec::Dashes;
 using Value = tagskop::OptionSpec::Value;
 constexpr tagskop::OptionSpec kOptions[] = {
-    {"json", Dashes::Two, Value::None, false, kJson},
-    {"files0-from", Dashes::Two, Value::NextOrJoined, false, kFiles0From},
-    {"h", Dashes::One, Value::None, true, kHelp},
-    {"help", Dashes::Two, Value::None, true, kHelp},
-    {"version", Dashes::Two, Value::None, true, kVersion},
+    {"json", Dashes::Two, Value::None, kJson},
+    {"files0-from", Dashes::Two, Value::NextOrJoined, kFiles0From},
 };
 
 // The categories whose settings the output uses: the date and time formats,
@@ -110,6 +107,14 @@ int CannotReadNames(const char* listName, int reason)
 int main(int argc, char** argv)
 {
     const tagskop::ReadArguments arguments = tagskop::ReadCommandArguments(kOptions, argc, argv);
+    switch (arguments.answer) {
+    case tagskop::ReadArguments::Answer::Help:
+        return tagskop::WriteAnswer(tagskop::kDumpProgram, kUsage);
+    case tagskop::ReadArguments::Answer::Version:
+        return tagskop::WriteAnswer(tagskop::kDumpProgram, kVersionText);
+    case tagskop::ReadArguments::Answer::None:
+        break;
+    }
     if (!arguments.error.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram, arguments.error);
     bool json = false;
@@ -122,10 +127,6 @@ int main(int argc, char** argv)
         case kFiles0From:
             listName = option.value;
             break;
-        case kHelp:
-            return tagskop::WriteAnswer(tagskop::kDumpProgram, kUsage);
-        case kVersion:
-            return tagskop::WriteAnswer(tagskop::kDumpProgram, kVersionText);
         }
     }
     if (listName != nullptr && !arguments.files.empty())

@@ -54,6 +54,10 @@ ReadArguments ReadCommandArguments(std::span<const OptionSpec> options, int argc
             optionsEnded = true;
             continue;
         }
+        if (word == "-h" || word == "--help" || word == "--version") {
+            read.answer = word == "--version" ? ReadArguments::Answer::Version : ReadArguments::Answer::Help;
+            return read;
+        }
         const char* joined = nullptr;
         const OptionSpec* option = FindOption(options, word, &joined);
         if (option == nullptr) {
@@ -70,8 +74,6 @@ ReadArguments ReadCommandArguments(std::span<const OptionSpec> options, int argc
             given.value = argv[++i];
         }
         read.options.push_back(given);
-        if (option->endsReading)
-            return read;
     }
     return read;
 }

@@ -18,8 +18,6 @@ struct OptionSpec {
     std::string_view name; // without its dashes
     Dashes dashes;
     Value value = Value::None;
-    // Help and version: the first one met decides, and nothing after it is read.
-    bool endsReading = false;
     int id = 0; // the program's own name for what the option does
 };
 
@@ -32,6 +30,10 @@ struct GivenOption {
 };
 
 struct ReadArguments {
+    // -h or --help, --version: asked for by the first of them met, before
+    // any usage error; nothing after it is read.
+    enum class Answer { None, Help, Version };
+    Answer answer = Answer::None;
     std::vector<GivenOption> options; // in their order
     std::vector<const char*> files;   // in their order, as given
     std::string error;                // a usage error ("unrecognized option '-x'"); empty when none
@@ -40,8 +42,8 @@ struct ReadArguments {
 // Reads argv by the one rule both programs share: options may stand anywhere
 // before "--", which ends them; an argument that does not begin with "-", and
 // "-" alone, is a file (never standard input); any other argument that begins
-// with "-" before "--" is an option of the list or a usage error. The first
-// usage error, or the first option that ends the reading, ends it.
+// with "-" before "--" is -h, --help, --version, an option of the list or a
+// usage error. The first help, version or usage error ends the reading.
 ReadArguments ReadCommandArguments(std::span<const OptionSpec> options, int argc, char* const argv[]);
 
 } // namespace tagskop

@@ -1,5 +1,5 @@
 #include "tests/support/dump_reading.h"
-#include "tests/support/run_program.h"
+#include "tests/support/dump_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiff_builder.h"
 #include "tests/support/zero_resolution_file.h"
@@ -16,13 +16,9 @@ namespace tagskop {
 namespace {
 
 using testing::ProgramRun;
+using testing::RunDump;
 using testing::TempDir;
 using testing::TiffBuilder;
-
-ProgramRun Dump(const std::vector<std::string>& arguments)
-{
-    return testing::RunProgram(TAGSKOP_DUMP, arguments, {"LC_ALL=C", "TZ=UTC"});
-}
 
 std::vector<std::uint8_t> BigEndianTiff()
 {
@@ -36,7 +32,7 @@ protected:
     std::string WriteTiff(const std::string& name)
     {
         const std::string path = dir.Write(name, BigEndianTiff());
-        testing::SetModificationTime(path, 1103895911);
+        testing::SetModificationTime(path, testing::kWrittenAt);
         return path;
     }
 
@@ -65,7 +61,7 @@ protected:
 
 TEST_F(DumpTest, PrintsFactsTableAndStatusLine)
 {
-    const ProgramRun run = Dump({WriteTiff("scan.tif")});
+    const ProgramRun run = RunDump({WriteTiff("scan.tif")});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, Block("scan.tif"));
     EXPECT_EQ(run.err, "");
@@ -76,12 +72,12 @@ TEST_F(DumpTest, SeveralFilesAreHeadedAndAnyFailureGivesExitOne)
     const std::string good = WriteTiff("good.tif");
     const std::string missing = dir.Path() + "/missing.tif";
     const std::string gif = dir.Write("picture.gif", {'G', 'I', 'F', '8', '9', 'a', 0, 0});
-    testing::SetModificationTime(gif, 1103895911);
+    testing::SetModificationTime(gif, testing::kWrittenAt);
     const std::string pipe = dir.Path() + "/pipe.tif";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-    testing::SetModificationTime(pipe, 1103895911);
+    testing::SetModificationTime(pipe, testing::kWrittenAt);
 
-    const ProgramRun run = Dump({good, missing, gif, pipe, good});
+    const ProgramRun run = RunDump({good, missing, gif, pipe, good});
 
     EXPECT_EQ(run.exitCode, 1);
     const std::string folder = "Pfad\t" + dir.Path() + "/\n";
@@ -130,12 +126,12 @@ TEST_F(DumpTest, BatchPrintsWhatEachFilePrintsAlone)
 {
     const std::string good = WriteTiff("good.tif");
     const std::string large = dir.Write("large.tif", LongTiff());
-    testing::SetModificationTime(large, 1103895911);
+    testing::SetModificationTime(large, testing::kWrittenAt);
     const std::string locked = WriteTiff("locked.tif");
     const std::string missing = dir.Path() + "/missing.tif";
     const std::string pipe = dir.Path() + "/pipe.tif";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-    testing::SetModificationTime(pipe, 1103895911);
+    testing::SetModificationTime(pipe, testing::kWrittenAt);
     const std::string broken = dir.Write("broken.tif", [] {
         TiffBuilder tiff;
         const auto zeros = static_cast<std::uint32_t>(tiff.Size());
@@ -145,18 +141,18 @@ TEST_F(DumpTest, BatchPrintsWhatEachFilePrintsAlone)
         tiff.AppendDirectory({tiff.AtOffset(0x011A, 5, 1, zeros)}); // 0 / 0 ends the analysis
         return tiff.Bytes();
     }());
-    testing::SetModificationTime(broken, 1103895911);
+    testing::SetModificationTime(broken, testing::kWrittenAt);
     // Another process's lock makes the dump take the shared open.
     const int lock = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
 
     const std::vector<std::string> files = {good, large, locked, missing, broken, pipe, large, good};
-    const ProgramRun batch = Dump(files);
+    const ProgramRun batch = RunDump(files);
 
     std::string out, err;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const ProgramRun alone = Dump({files[i]});
+        const ProgramRun alone = RunDump({files[i]});
         out += (i > 0 ? "\n==> " : "==> ") + files[i] + " <==\n" + alone.out;
         err += alone.err;
     }
@@ -178,7 +174,7 @@ TEST_F(DumpTest, FullOrClosedOutputIsAnError)
         SCOPED_TRACE(redirection);
         const ProgramRun run = testing::RunProgram(
             "/bin/sh", {"-c", std::string("exec \"$0\" \"$@\" ") + redirection, TAGSKOP_DUMP, good, large, good},
-            {"LC_ALL=C", "TZ=UTC"});
+            testing::kDumpEnvironment);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, std::string("tagskop-dump: cannot write the output: ") + reason + "\n");
     }
@@ -190,7 +186,7 @@ TEST_F(DumpTest, CharacterAndByteOfTheSameNumberReadBackApart)
 {
     const std::string character = WriteTiff("a\xC2\x85.tif");
     const std::string byte = WriteTiff("a\x85.tif");
-    const ProgramRun run = Dump({character, byte});
+    const ProgramRun run = RunDump({character, byte});
     EXPECT_EQ(run.exitCode, 0);
     std::vector<std::string> headings, names;
     for (const std::string_view line : testing::Lines(run.out)) {
@@ -206,7 +202,7 @@ TEST_F(DumpTest, CharacterAndByteOfTheSameNumberReadBackApart)
 TEST_F(DumpTest, ControlCharactersInNamesStayOnOneLine)
 {
     const std::string path = WriteTiff("a\tb\nc\\d.tif");
-    const ProgramRun run = Dump({path, path});
+    const ProgramRun run = RunDump({path, path});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("==> " + dir.Path() + "/a\\tb\\nc\\\\d.tif <==\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nDatei\ta\\tb\\nc\\\\d.tif\n"), std::string::npos) << run.out;
@@ -222,7 +218,7 @@ TEST_F(DumpTest, FollowsTheUsersRegionalSettings)
     tiff.Append32(1);
     tiff.Append32(3);
     const std::string path = dir.Write("third.tif", tiff.Bytes());
-    testing::SetModificationTime(path, 1103895911);
+    testing::SetModificationTime(path, testing::kWrittenAt);
 
     // LC_ALL over all, or the date and number categories each on their own.
     for (const std::vector<std::string>& settings :
@@ -242,14 +238,14 @@ ProgramRun DumpNamesFromInput(const std::vector<std::string>& names)
 {
     std::vector<std::string> arguments{"-c", "printf '%s\\0' \"$@\" | exec \"$0\" --files0-from=-", TAGSKOP_DUMP};
     arguments.insert(arguments.end(), names.begin(), names.end());
-    return testing::RunProgram("/bin/sh", arguments, {"LC_ALL=C", "TZ=UTC"});
+    return testing::RunProgram("/bin/sh", arguments, testing::kDumpEnvironment);
 }
 
 TEST_F(DumpTest, NamesFromAListAreDumpedAsNamedFilesAre)
 {
     const std::string first = WriteTiff("first.tif");
     const std::string second = WriteTiff("second.tif");
-    const ProgramRun named = Dump({first, second});
+    const ProgramRun named = RunDump({first, second});
     const ProgramRun listed = DumpNamesFromInput({first, "", second});
     EXPECT_EQ(listed.out, named.out);
     EXPECT_EQ(listed.out.substr(0, 4), "==> ");
@@ -262,7 +258,7 @@ TEST_F(DumpTest, ListInAFileWithOneNameWithoutItsNul)
 {
     const std::string path = WriteTiff("scan.tif");
     const std::string list = dir.Write("list", {path.begin(), path.end()});
-    const ProgramRun run = Dump({"--files0-from", list});
+    const ProgramRun run = RunDump({"--files0-from", list});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, Block("scan.tif"));
     EXPECT_EQ(run.err, "");
@@ -272,7 +268,7 @@ TEST_F(DumpTest, ListThatCannotBeReadEndsTheRun)
 {
     for (const std::string& name : {dir.Path() + "/missing", dir.Path()}) {
         SCOPED_TRACE(name);
-        const ProgramRun run = Dump({"--files0-from=" + name});
+        const ProgramRun run = RunDump({"--files0-from=" + name});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err,
