@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
-
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -17,29 +16,22 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// Every name of the list that bytes hold, as a pipe hands them over.
+// Every name of the list that bytes hold, read from a file in the pieces
+// that NameList asks for.
 Names NamesOf(const std::string& bytes)
 {
-    int ends[2];
-    EXPECT_EQ(::pipe(ends), 0);
-    std::thread writer([&bytes, &ends] {
-        std::size_t written = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = ::write(ends[1], bytes.data() + written, bytes.size() - written);
-            if (n <= 0)
-                break;
-            written += static_cast<std::size_t>(n);
-        }
-        ::close(ends[1]);
-    });
-    NameList list(ends[0]);
+    std::FILE* file = std::tmpfile();
+    EXPECT_NE(file, nullptr);
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fflush(file);
+    std::rewind(file);
+    NameList list(::fileno(file));
     Names names;
     std::string name;
     while (list.Next(name))
         names.push_back(name);
-    writer.join();
-    ::close(ends[0]);
     EXPECT_EQ(list.ReadError(), 0);
+    std::fclose(file);
     return names;
 }
 
@@ -50,6 +42,9 @@ struct ListCase {
 };
 
 const std::string kLong(200000, 'n'); // longer than a piece of the reading
+// A name that fills the rest of the first piece of 64 KiB, its NUL the
+// first byte of the next.
+const std::string kToThePieceEnd(64 * 1024 - 2, 'p');
 
 class NameListTest : public ::testing::TestWithParam<ListCase> {};
 
@@ -60,11 +55,12 @@ TEST_P(NameListTest, SplitsAtEachNul)
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, NameListTest,
-    ::testing::Values(ListCase{"Empty", "", {}},
-                      ListCase{"Names", std::string("a.tif\0b c\n.tif\0", 14), {"a.tif", "b c\n.tif"}},
-                      ListCase{"LastWithoutItsNul", std::string("a\0b", 3), {"a", "b"}},
-                      ListCase{"EmptyNamesStay", std::string("\0a\0\0", 4), {"", "a", ""}},
-                      ListCase{"NameLongerThanAPiece", kLong + '\0' + "b", {kLong, "b"}}),
+    ::testing::Values(
+        ListCase{"Empty", "", {}}, ListCase{"Names", std::string("a.tif\0b c\n.tif\0", 14), {"a.tif", "b c\n.tif"}},
+        ListCase{"LastWithoutItsNul", std::string("a\0b", 3), {"a", "b"}},
+        ListCase{"EmptyNamesStay", std::string("\0a\0\0", 4), {"", "a", ""}},
+        ListCase{"NameLongerThanAPiece", kLong + '\0' + "b", {kLong, "b"}},
+        ListCase{"NulInTheNextPiece", std::string("a\0", 2) + kToThePieceEnd + '\0' + "b", {"a", kToThePieceEnd, "b"}}),
     testing::CaseName());
 
 TEST(NameList, FailedReadEndsTheListWithItsReason)
