@@ -10,6 +10,8 @@ namespace {
 
 using Texts = std::span<const EnumerationText>;
 
+// One value a line, as the window shows them.
+// clang-format off
 constexpr EnumerationText kNewSubfileTypes[] = {
     {0, "normal"},
     {1, "Thumbnail"},
@@ -110,6 +112,8 @@ constexpr EnumerationText kSampleFormats[] = {
     {3, "IEEE Fließkomma"},
     {4, "nicht definiert"},
 };
+
+// clang-format on
 
 constexpr CatalogueEntry Listed(std::uint16_t tag, std::string_view label, Texts texts)
 {
