@@ -28,11 +28,11 @@ void DirectoryWalk::AddTagRow(std::size_t entryIndex)
         dataBlockCount_ += static_cast<std::uint32_t>(entry.count);
         return;
     case DecoderKind::Enumeration: {
-        const std::optional<std::string_view> listed = EnumerationTextOf(*item, ReadFirstValue(entryIndex, 1));
+        const std::int32_t value = ReadFirstValue(entryIndex, 1);
+        const std::optional<std::string_view> listed = EnumerationTextOf(*item, value);
         // The unknown text asks the file for the value a second time.
-        const std::string text =
-            listed ? std::string(*listed) : DecimalText(ReadFirstValue(entryIndex, 1)) + " - Unknown";
-        table_.SetCell(2, AddLabelledRow(entry.tag, item->label), text);
+        const std::int32_t shown = listed ? value : ReadFirstValue(entryIndex, 1);
+        table_.SetCell(2, AddLabelledRow(entry.tag, item->label), EnumeratedValueText(shown, listed));
         return;
     }
     case DecoderKind::FormattedValue: {

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace tagskop {
 
@@ -22,13 +21,6 @@ inline char* PutCp1252(char* out, std::uint8_t byte)
         return PutCp1252High(out, byte);
     *out = static_cast<char>(byte);
     return out + 1;
-}
-
-// Appends the Windows-1252 character of byte to a UTF-8 text.
-inline void AppendCp1252(std::string& utf8, std::uint8_t byte)
-{
-    char character[kMaxCp1252Utf8];
-    utf8.append(character, PutCp1252(character, byte));
 }
 
 } // namespace tagskop

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 
 namespace tagskop {
@@ -73,6 +74,24 @@ ValueBytes EntryValueBytes(ByteSource& file, const TTiffEntry& entry, ByteOrder 
                                                      : ReadValueArea(file, entry, order);
 }
 
+// The one value of an entry of count 1 whose type is BYTE, SHORT or LONG,
+// taken from the value field as the directory holds it; none for another.
+std::optional<std::uint32_t> SingleFieldValue(const TTiffEntry& entry)
+{
+    if (entry.count != 1)
+        return std::nullopt;
+    switch (entry.type) {
+    case kByte:
+        return entry.value[0];
+    case kShort:
+        return entry.ValueShort();
+    case kLong:
+        return entry.ValueLong();
+    default:
+        return std::nullopt;
+    }
+}
+
 // The text is made in a buffer that holds the longest one, then copied once.
 std::string AsciiText(const ValueBytes& values)
 {
@@ -103,18 +122,8 @@ void AppendNumberText(std::string& text, const ValueBytes& values, std::uint16_t
 std::string DirectoryWalk::FormatValue(std::size_t entryIndex, std::int32_t maxShown, char joint)
 {
     const TTiffEntry entry = state_.dirBlock.Entry(entryIndex);
-    if (entry.count == 1) {
-        switch (entry.type) {
-        case kByte:
-            return std::string(DecimalChars(entry.value[0]).View());
-        case kShort:
-            return std::string(DecimalChars(entry.ValueShort()).View());
-        case kLong:
-            return std::string(DecimalChars(entry.ValueLong()).View());
-        default:
-            break;
-        }
-    }
+    if (const std::optional<std::uint32_t> single = SingleFieldValue(entry))
+        return std::string(DecimalChars(*single).View());
     if (entry.type == kShort && entry.count == 2 && maxShown == 2) {
         const ValueBytes pair = FieldInFileOrder(entry, byteOrder_);
         return std::string(DecimalChars(Load16(pair.bytes, 0, byteOrder_))
@@ -149,16 +158,8 @@ std::int32_t DirectoryWalk::ReadFirstValue(std::size_t entryIndex, std::int32_t 
 {
     const TTiffEntry entry = state_.dirBlock.Entry(entryIndex);
     if (entry.count == 1) {
-        switch (entry.type) {
-        case kByte:
-            return entry.value[0];
-        case kShort:
-            return entry.ValueShort();
-        case kLong:
-            return static_cast<std::int32_t>(entry.ValueLong());
-        default:
-            return -1;
-        }
+        const std::optional<std::uint32_t> single = SingleFieldValue(entry);
+        return single ? static_cast<std::int32_t>(*single) : -1;
     }
     if ((entry.type != kShort && entry.type != kLong) || element < 1)
         return -1;

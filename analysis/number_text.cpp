@@ -45,11 +45,6 @@ NumberChars DecimalChars(std::int64_t value)
     return NumberChars().Decimal(value);
 }
 
-std::string HexText(std::uint32_t value, int width)
-{
-    return std::string(HexChars(value, width).View());
-}
-
 std::string DecimalText(std::int64_t value)
 {
     return std::string(DecimalChars(value).View());

@@ -24,7 +24,6 @@ private:
 };
 
 // Upper-case hexadecimal, filled with leading zeros to width digits (at most 8).
-std::string HexText(std::uint32_t value, int width);
 NumberChars HexChars(std::uint32_t value, int width);
 
 // Decimal without grouping or leading zeros; locale-independent.

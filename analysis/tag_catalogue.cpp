@@ -1,5 +1,7 @@
 #include "analysis/tag_catalogue.h"
 
+#include "analysis/number_text.h"
+
 #include <algorithm>
 #include <array>
 
@@ -8,106 +10,110 @@ namespace {
 
 using Texts = std::span<const EnumerationText>;
 
-constexpr std::array<EnumerationText, 8> kNewSubfileTypes = {{
-    {0, "0 - normal"},
-    {1, "1 - Thumbnail"},
-    {2, "2 - Page"},
-    {3, "3 - Page/Thumbnail"},
-    {4, "4 - Tranparency mask"},
-    {5, "5 - Transp/Thumbnail"},
-    {6, "6 - Transp/Page"},
-    {7, "7 - Transp/Page/Thumb"},
-}};
+// One value a line, as the window shows them.
+// clang-format off
+constexpr EnumerationText kNewSubfileTypes[] = {
+    {0, "normal"},
+    {1, "Thumbnail"},
+    {2, "Page"},
+    {3, "Page/Thumbnail"},
+    {4, "Tranparency mask"},
+    {5, "Transp/Thumbnail"},
+    {6, "Transp/Page"},
+    {7, "Transp/Page/Thumb"},
+};
 
-constexpr std::array<EnumerationText, 3> kSubfileTypes = {{
-    {1, "1 - full Resolution"},
-    {2, "2 - Thumbnail"},
-    {3, "3 - Single Page"},
-}};
+constexpr EnumerationText kSubfileTypes[] = {
+    {1, "full Resolution"},
+    {2, "Thumbnail"},
+    {3, "Single Page"},
+};
 
-constexpr std::array<EnumerationText, 8> kCompressions = {{
-    {1, "1 - Uncompressed"},
-    {2, "2 - CCITT 1D"},
-    {3, "3 - Group 3 Fax"},
-    {4, "4 - Group 4 Fax"},
-    {5, "5 - LZW"},
-    {6, "6 - JPEG"},
-    {32771, "32771 - Uncompr. Word-Align"},
-    {32773, "32773 - PackBits"},
-}};
+constexpr EnumerationText kCompressions[] = {
+    {1, "Uncompressed"},
+    {2, "CCITT 1D"},
+    {3, "Group 3 Fax"},
+    {4, "Group 4 Fax"},
+    {5, "LZW"},
+    {6, "JPEG"},
+    {32771, "Uncompr. Word-Align"},
+    {32773, "PackBits"},
+};
 
-constexpr std::array<EnumerationText, 8> kPhotometrics = {{
-    {0, "0 - White=0"},
-    {1, "1 - Black=0"},
-    {2, "2 - RGB"},
-    {3, "3 - RGB Palette"},
-    {4, "4 - Tranparency mask"},
-    {5, "5 - CMYK"},
-    {6, "6 - YCbCr"},
-    {8, "8 - CIELab"},
-}};
+constexpr EnumerationText kPhotometrics[] = {
+    {0, "White=0"},
+    {1, "Black=0"},
+    {2, "RGB"},
+    {3, "RGB Palette"},
+    {4, "Tranparency mask"},
+    {5, "CMYK"},
+    {6, "YCbCr"},
+    {8, "CIELab"},
+};
 
-constexpr std::array<EnumerationText, 3> kThresholdings = {{
-    {1, "1 - Bilevel"},
-    {2, "2 - Dithered"},
-    {3, "3 - Error-Diffusion"},
-}};
+constexpr EnumerationText kThresholdings[] = {
+    {1, "Bilevel"},
+    {2, "Dithered"},
+    {3, "Error-Diffusion"},
+};
 
-constexpr std::array<EnumerationText, 2> kFillOrders = {{
-    {1, "1 - High->Lo"},
-    {2, "2 - Lo->High"},
-}};
+constexpr EnumerationText kFillOrders[] = {
+    {1, "High->Lo"},
+    {2, "Lo->High"},
+};
 
-constexpr std::array<EnumerationText, 8> kOrientations = {{
-    {1, "1 - Top-Left"},
-    {2, "2 - Top-Right"},
-    {3, "3 - Bottom-Left"},
-    {4, "4 - Bottom-Right"},
-    {5, "5 - Left-Top"},
-    {6, "6 - Right-Top"},
-    {7, "7 - Right-Bottom"},
-    {8, "8 - Left-Bottom"},
-}};
+constexpr EnumerationText kOrientations[] = {
+    {1, "Top-Left"},
+    {2, "Top-Right"},
+    {3, "Bottom-Left"},
+    {4, "Bottom-Right"},
+    {5, "Left-Top"},
+    {6, "Right-Top"},
+    {7, "Right-Bottom"},
+    {8, "Left-Bottom"},
+};
 
-constexpr std::array<EnumerationText, 2> kPlanarConfigurations = {{
-    {1, "1 - Pixel"},
-    {2, "2 - Farbebene"},
-}};
+constexpr EnumerationText kPlanarConfigurations[] = {
+    {1, "Pixel"},
+    {2, "Farbebene"},
+};
 
 // The whole value is matched, not its bits one by one.
-constexpr std::array<EnumerationText, 8> kT4Options = {{
-    {0, "0 - Std 1-dim Kod"},
-    {1, "1 - 2-dim Kod"},
-    {2, "2 - Unkomprimiert 1-dim"},
-    {3, "3 - Unkomprimiert 2-dim"},
-    {4, "4 - Std 1-dim Kod - Byte Padded"},
-    {5, "5 - 2-dim Kod - Byte Padded"},
-    {6, "6 - Unkompr. 1-dim - Byte Padded"},
-    {7, "7 - Unkompr. 2-dim - Byte Padded"},
-}};
+constexpr EnumerationText kT4Options[] = {
+    {0, "Std 1-dim Kod"},
+    {1, "2-dim Kod"},
+    {2, "Unkomprimiert 1-dim"},
+    {3, "Unkomprimiert 2-dim"},
+    {4, "Std 1-dim Kod - Byte Padded"},
+    {5, "2-dim Kod - Byte Padded"},
+    {6, "Unkompr. 1-dim - Byte Padded"},
+    {7, "Unkompr. 2-dim - Byte Padded"},
+};
 
-constexpr std::array<EnumerationText, 2> kT6Options = {{
-    {0, "0 - Standard"},
-    {2, "2 - Unkomprimiert"},
-}};
+constexpr EnumerationText kT6Options[] = {
+    {0, "Standard"},
+    {2, "Unkomprimiert"},
+};
 
-constexpr std::array<EnumerationText, 3> kResolutionUnits = {{
-    {1, "1 - Relativ"},
-    {2, "2 - inch"},
-    {3, "3 - cm"},
-}};
+constexpr EnumerationText kResolutionUnits[] = {
+    {1, "Relativ"},
+    {2, "inch"},
+    {3, "cm"},
+};
 
-constexpr std::array<EnumerationText, 2> kPredictors = {{
-    {1, "1 - ohne Schema"},
-    {2, "2 - horiz. Differenzierung"},
-}};
+constexpr EnumerationText kPredictors[] = {
+    {1, "ohne Schema"},
+    {2, "horiz. Differenzierung"},
+};
 
-constexpr std::array<EnumerationText, 4> kSampleFormats = {{
-    {1, "1 - unsigned Word"},
-    {2, "2 - signed Int (2-compl)"},
-    {3, "3 - IEEE Fließkomma"},
-    {4, "4 - nicht definiert"},
-}};
+constexpr EnumerationText kSampleFormats[] = {
+    {1, "unsigned Word"},
+    {2, "signed Int (2-compl)"},
+    {3, "IEEE Fließkomma"},
+    {4, "nicht definiert"},
+};
+
+// clang-format on
 
 constexpr CatalogueEntry Listed(std::uint16_t tag, std::string_view label, Texts texts)
 {
@@ -130,7 +136,7 @@ constexpr CatalogueEntry Blocks(std::uint16_t tag)
 }
 
 // In ascending tag order.
-constexpr std::array<CatalogueEntry, 43> kCatalogue = {{
+constexpr auto kCatalogue = std::to_array<CatalogueEntry>({
     Listed(254, "SubFile new", kNewSubfileTypes),
     Listed(255, "SubFile old", kSubfileTypes),
     Formatted(256, "Imag. Width"),
@@ -174,7 +180,7 @@ constexpr std::array<CatalogueEntry, 43> kCatalogue = {{
     Formatted(33302, "Texture Format*"),
     Formatted(33303, "Wrap Mode*"),
     Formatted(33432, "Copyright"),
-}};
+});
 
 static_assert(std::is_sorted(kCatalogue.begin(), kCatalogue.end(),
                              [](const CatalogueEntry& a, const CatalogueEntry& b) { return a.tag < b.tag; }));
@@ -221,6 +227,14 @@ std::optional<std::string_view> EnumerationTextOf(const CatalogueEntry& entry, s
             return listed.text;
     }
     return std::nullopt;
+}
+
+std::string EnumeratedValueText(std::int32_t value, std::optional<std::string_view> listed)
+{
+    std::string text = DecimalText(value);
+    text.append(" - ");
+    text.append(listed ? *listed : "Unknown");
+    return text;
 }
 
 } // namespace tagskop

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace tagskop {
@@ -17,7 +18,7 @@ enum class DecoderKind {
 
 struct EnumerationText {
     std::int32_t value;
-    std::string_view text; // UTF-8, begins with the value and " - "
+    std::string_view text; // UTF-8, without the value
 };
 
 struct CatalogueEntry {
@@ -34,5 +35,9 @@ const CatalogueEntry* FindCatalogueEntry(std::uint16_t tag);
 
 // The listed text of value, if the entry's list has one.
 std::optional<std::string_view> EnumerationTextOf(const CatalogueEntry& entry, std::int32_t value);
+
+// The value as the table shows an enumeration: "5 - LZW" with its listed
+// text, "7 - Unknown" without one.
+std::string EnumeratedValueText(std::int32_t value, std::optional<std::string_view> listed);
 
 } // namespace tagskop

@@ -1,57 +1,55 @@
 #include "app/command_line.h"
 
-#include <algorithm>
-#include <array>
+#include "platform/command_arguments.h"
+
 #include <string_view>
 
 namespace tagskop {
 namespace {
 
-// The options that Qt 6 takes out of the command line itself (QCoreApplication,
-// QGuiApplication, QApplication and the xcb platform), each also written with
-// two dashes. Qt takes some of them only on its xcb platform (-display,
-// -geometry, …); elsewhere they still name no file.
-struct QtOption {
-    std::string_view name;
-    bool takesValue;
+using Dashes = OptionSpec::Dashes;
+using Value = OptionSpec::Value;
+
+constexpr OptionSpec QtFlag(std::string_view name)
+{
+    return {name, Dashes::OneOrTwo, Value::None};
+}
+
+constexpr OptionSpec QtOption(std::string_view name, Value value = Value::Next)
+{
+    return {name, Dashes::OneOrTwo, value};
+}
+
+// Besides help and version, tagskop takes only the options that Qt 6 takes
+// out of the command line itself (QCoreApplication, QGuiApplication, QApplication and the xcb
+// platform), with one dash or two. Qt takes some of them only on its xcb
+// platform (-display, -geometry, …); elsewhere they still name no file.
+constexpr OptionSpec kOptions[] = {
+    QtOption("display"),
+    QtFlag("dograb"),
+    QtOption("geometry"),
+    QtOption("icon"),
+    QtOption("name"),
+    QtFlag("nograb"),
+    QtOption("platform"),
+    QtOption("platformpluginpath"),
+    QtOption("platformtheme"),
+    QtOption("plugin"),
+    QtFlag("qdebug"),
+    QtFlag("qdevel"),
+    QtOption("qmljsdebugger", Value::NextOrJoined),
+    QtOption("qwindowgeometry"),
+    QtOption("qwindowicon"),
+    QtOption("qwindowtitle"),
+    QtFlag("reverse"),
+    QtOption("session"),
+    QtOption("style", Value::NextOrJoined),
+    QtOption("stylesheet", Value::NextOrJoined),
+    QtFlag("testability"),
+    QtOption("title"),
+    QtOption("visual"),
+    QtFlag("widgetcount"),
 };
-constexpr std::array kQtOptions{
-    QtOption{"display", true},       QtOption{"dograb", false},
-    QtOption{"geometry", true},      QtOption{"icon", true},
-    QtOption{"name", true},          QtOption{"nograb", false},
-    QtOption{"platform", true},      QtOption{"platformpluginpath", true},
-    QtOption{"platformtheme", true}, QtOption{"plugin", true},
-    QtOption{"qdebug", false},       QtOption{"qdevel", false},
-    QtOption{"qmljsdebugger", true}, QtOption{"qwindowgeometry", true},
-    QtOption{"qwindowicon", true},   QtOption{"qwindowtitle", true},
-    QtOption{"reverse", false},      QtOption{"session", true},
-    QtOption{"style", true},         QtOption{"stylesheet", true},
-    QtOption{"testability", false},  QtOption{"title", true},
-    QtOption{"visual", true},        QtOption{"widgetcount", false},
-};
-// Those that Qt also takes with their value joined by "=".
-constexpr std::array<std::string_view, 3> kJoinedQtOptions{"qmljsdebugger=", "style=", "stylesheet="};
-
-const QtOption* FindQtOption(std::string_view name)
-{
-    const auto found =
-        std::find_if(kQtOptions.begin(), kQtOptions.end(), [name](const QtOption& o) { return o.name == name; });
-    return found == kQtOptions.end() ? nullptr : &*found;
-}
-
-bool IsJoinedQtOption(std::string_view name)
-{
-    return std::any_of(kJoinedQtOptions.begin(), kJoinedQtOptions.end(),
-                       [name](std::string_view prefix) { return name.starts_with(prefix); });
-}
-
-CommandLine UsageError(std::string text)
-{
-    CommandLine line;
-    line.action = CommandLine::Action::UsageError;
-    line.error = std::move(text);
-    return line;
-}
 
 } // namespace
 
@@ -75,39 +73,28 @@ const char kUsage[] = "Usage: tagskop [OPTION]... [--] [FILE]...\n"
 
 CommandLine ReadCommandLine(int argc, char* argv[])
 {
+    const ReadArguments arguments = ReadCommandArguments(kOptions, argc, argv);
     CommandLine line;
-    line.qtArguments.push_back(argc > 0 ? argv[0] : nullptr);
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            line.files.push_back(argv[i]);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument == "--help" || argument == "-h") {
-            line.action = CommandLine::Action::ShowHelp;
-            return line;
-        }
-        if (argument == "--version") {
-            line.action = CommandLine::Action::ShowVersion;
-            return line;
-        }
-        const std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
-        const QtOption* option = FindQtOption(name);
-        if (option == nullptr && !IsJoinedQtOption(name))
-            return UsageError("unrecognized option '" + std::string(argument) + "'");
-        line.qtArguments.push_back(argv[i]);
-        if (option != nullptr && option->takesValue) {
-            if (i + 1 >= argc)
-                return UsageError("option '" + std::string(argument) + "' requires an argument");
-            line.qtArguments.push_back(argv[++i]);
-        }
+    switch (arguments.answer) {
+    case ReadArguments::Answer::Help:
+        line.action = CommandLine::Action::ShowHelp;
+        return line;
+    case ReadArguments::Answer::Version:
+        line.action = CommandLine::Action::ShowVersion;
+        return line;
+    case ReadArguments::Answer::None:
+        break;
     }
+    if (!arguments.error.empty()) {
+        line.action = CommandLine::Action::UsageError;
+        line.error = arguments.error;
+        return line;
+    }
+    line.qtArguments.push_back(argc > 0 ? argv[0] : nullptr);
+    for (const GivenOption& option : arguments.options)
+        line.qtArguments.insert(line.qtArguments.end(), argv + option.index, argv + option.index + option.wordCount);
     line.qtArguments.push_back(nullptr);
+    line.files = arguments.files;
     return line;
 }
 

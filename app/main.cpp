@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 #include "app/display_opening.h"
 #include "platform/file_path.h"
-#include "platform/write_all.h"
+#include "platform/program_messages.h"
 #include "window/application_title.h"
 #include "window/design_scale.h"
 #include "window/qt_translations.h"
@@ -12,31 +12,11 @@
 #include <QByteArray>
 #include <QList>
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
-// The name under which the desktop entry and the icons are installed, so that
-// the desktop matches the window to them.
-constexpr char kDesktopFileName[] = "io.github.tagskop.Tagskop";
-
-namespace {
-
-// Help and version go to stdout; a failed write is reported, as a script
-// must learn that the text did not arrive.
-int Answer(std::string_view text)
-{
-    if (tagskop::WriteAll(STDOUT_FILENO, text))
-        return 0;
-    const std::string message = std::string("tagskop: cannot write the output: ") + std::strerror(errno) + "\n";
-    tagskop::WriteAll(STDERR_FILENO, message);
-    return 1;
-}
-
-} // namespace
+constexpr std::string_view kProgram = "tagskop";
 
 // Help, version and usage errors are decided before the application object
 // exists, so that they need no display; a display that cannot be opened is
@@ -49,12 +29,11 @@ int main(int argc, char* argv[])
     tagskop::CommandLine line = tagskop::ReadCommandLine(argc, argv);
     switch (line.action) {
     case tagskop::CommandLine::Action::ShowHelp:
-        return Answer(tagskop::kUsage);
+        return tagskop::WriteAnswer(kProgram, tagskop::kUsage);
     case tagskop::CommandLine::Action::ShowVersion:
-        return Answer("tagskop " TAGSKOP_VERSION "\n");
+        return tagskop::WriteAnswer(kProgram, "tagskop " TAGSKOP_VERSION "\n");
     case tagskop::CommandLine::Action::UsageError:
-        tagskop::WriteAll(STDERR_FILENO, "tagskop: " + line.error + "\nTry 'tagskop --help'.\n");
-        return 2;
+        return tagskop::WriteUsageError(kProgram, line.error);
     case tagskop::CommandLine::Action::OpenWindow:
         break;
     }
@@ -66,7 +45,9 @@ int main(int argc, char* argv[])
     opening.reset();
     QApplication::setApplicationName(QString::fromUtf8(tagskop::kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromUtf8(tagskop::kApplicationTitle));
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopFileName));
+    // The name under which the desktop entry and the icons are installed, so
+    // that the desktop matches the window to them.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAGSKOP_APP_ID));
     tagskop::KeepQtSettingsUnwritten();
     tagskop::LoadQtTranslations(application);
 

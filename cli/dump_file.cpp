@@ -5,10 +5,11 @@
 #include "cli/dump_output.h"
 #include "cli/dump_table.h"
 #include "cli/escape_text.h"
-#include "cli/messages.h"
+#include "cli/program_name.h"
 #include "intake/analyse_file.h"
 #include "intake/error_box_text.h"
 #include "intake/file_facts.h"
+#include "platform/program_messages.h"
 
 #include <optional>
 
@@ -51,7 +52,7 @@ bool DumpFile(const std::string& path, int index, const DumpFormat& format, Dump
         return true;
     // What the file produced comes first where both streams meet.
     out.Flush();
-    WriteMessage(EscapeText(path) + ": " + *failure);
+    WriteMessage(kDumpProgram, EscapeText(path) + ": " + *failure);
     return false;
 }
 

@@ -55,6 +55,7 @@ void DumpOutput::WriteOut(std::string_view first, std::string_view second)
             continue;
         if (n <= 0) {
             failed_ = true;
+            failureReason_ = n < 0 ? errno : EIO;
             return;
         }
         auto written = static_cast<std::size_t>(n);

@@ -27,8 +27,9 @@ public:
     void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
     // Writes what is gathered.
     void Flush();
-    // Whether any write failed.
+    // Whether any write failed, and the system's reason.
     bool Failed() const { return failed_; }
+    int FailureReason() const { return failureReason_; }
 
 private:
     char* RoomAfterFlush(std::size_t size);
@@ -39,6 +40,7 @@ private:
     std::size_t capacity_ = kPieceSize;
     std::size_t used_ = 0;
     bool failed_ = false;
+    int failureReason_ = 0;
 };
 
 } // namespace tagskop

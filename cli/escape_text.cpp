@@ -105,6 +105,20 @@ std::size_t SequenceLength(std::string_view text, std::size_t at)
     return length;
 }
 
+// The prefix, then code in two hexadecimal digits.
+template <std::size_t PrefixSize>
+char* HexEscape(char* out, const char (&prefix)[PrefixSize], unsigned code, const char* digits)
+{
+    std::memcpy(out, prefix, PrefixSize - 1);
+    out += PrefixSize - 1;
+    out[0] = digits[code >> 4 & 0xF];
+    out[1] = digits[code & 0xF];
+    return out + 2;
+}
+
+constexpr char kUpperDigits[] = "0123456789ABCDEF";
+constexpr char kLowerDigits[] = "0123456789abcdef";
+
 // How each form writes what does not stand for itself: kQuote is the quote
 // that must be escaped (the backslash again where there is none), kNamed the
 // pairs of a byte and the letter of its escape.
@@ -112,31 +126,19 @@ struct LineStyle {
     static constexpr char kQuote = '\\';
     static constexpr char kNamed[] = {'\\', '\\', '\t', 't', '\n', 'n', '\r', 'r'};
 
-    static char* Escape(char* out, unsigned byte)
-    {
-        constexpr char kDigits[] = "0123456789ABCDEF";
-        out[0] = '\\';
-        out[1] = 'x';
-        out[2] = kDigits[byte >> 4 & 0xF];
-        out[3] = kDigits[byte & 0xF];
-        return out + 4;
-    }
-    static char* Control(char* out, unsigned code) { return Escape(out, code); }
-    static char* NotUtf8(char* out, unsigned byte) { return Escape(out, byte); }
+    static char* Control(char* out, unsigned code) { return HexEscape(out, "\\x", code, kUpperDigits); }
+    // A C1 control is a character of two bytes: written as \u00HH, so that it
+    // is never read back as the byte that \xHH stands for.
+    static char* C1Control(char* out, unsigned code) { return HexEscape(out, "\\u00", code, kUpperDigits); }
+    static char* NotUtf8(char* out, unsigned byte) { return HexEscape(out, "\\x", byte, kUpperDigits); }
 };
 
 struct JsonStyle {
     static constexpr char kQuote = '"';
     static constexpr char kNamed[] = {'"', '"', '\\', '\\', '\n', 'n', '\t', 't', '\r', 'r', '\b', 'b', '\f', 'f'};
 
-    static char* Control(char* out, unsigned code)
-    {
-        constexpr char kDigits[] = "0123456789abcdef";
-        std::memcpy(out, "\\u00", 4);
-        out[4] = kDigits[code >> 4 & 0xF];
-        out[5] = kDigits[code & 0xF];
-        return out + 6;
-    }
+    static char* Control(char* out, unsigned code) { return HexEscape(out, "\\u00", code, kLowerDigits); }
+    static char* C1Control(char* out, unsigned code) { return Control(out, code); }
     static char* NotUtf8(char* out, unsigned)
     {
         std::memcpy(out, "\xEF\xBF\xBD", 3);
@@ -201,7 +203,7 @@ template <typename Style> char* EscapeWith(char* out, std::string_view text)
         } else if (special < 0x80) {
             out = Style::Control(out, special); // C0 control or DEL
         } else if (special == 0xC2 && SequenceLength(text, end) == 2) {
-            out = Style::Control(out, byte(end + 1)); // C1 control U+0080..U+009F
+            out = Style::C1Control(out, byte(end + 1)); // C1 control U+0080..U+009F
             ++at;
         } else {
             out = Style::NotUtf8(out, special);

@@ -7,12 +7,13 @@
 namespace tagskop {
 
 // One cell or fact on one line of valid UTF-8: backslash, TAB, LF and CR as
-// \\ \t \n \r; other control characters (C0, DEL, C1) and bytes that are not
-// UTF-8 as \xHH.
+// \\ \t \n \r; other C0 controls, DEL and bytes that are not UTF-8 as \xHH;
+// C1 controls (U+0080 to U+009F) as \u00HH. Each form stands for one thing
+// only, so the text comes back byte for byte.
 std::string EscapeText(std::string_view text);
 void AppendEscaped(std::string& out, std::string_view text);
 
-// The most bytes one byte of text can become (\xHH).
+// The most bytes one byte of text can become (\xHH; \u00HH takes two).
 inline constexpr std::size_t kMaxEscapedPerByte = 4;
 
 // Writes the escaped text at out, which has room for kMaxEscapedPerByte

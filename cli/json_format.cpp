@@ -51,16 +51,13 @@ void JsonFormat::WriteFacts(DumpOutput& out, const FileFacts& facts) const
 {
     std::string text;
     text.reserve(512);
-    text += ",\"facts\":{";
-    AppendMember(text, "Pfad", facts.folder);
-    text += ',';
-    AppendMember(text, "Datei", facts.name);
-    text += ',';
-    AppendMember(text, "Größe", facts.size);
-    text += ',';
-    AppendMember(text, "Flags", facts.flags);
-    text += ',';
-    AppendMember(text, "Datum", facts.date);
+    text += ",\"facts\":";
+    char separator = '{';
+    for (const FactCaption& fact : kFactCaptions) {
+        text += separator;
+        AppendMember(text, fact.caption, facts.*fact.text);
+        separator = ',';
+    }
     text += "},\"rows\":[";
     out.Write(text);
 }

@@ -1,38 +1,56 @@
 #include "cli/dump_file.h"
 #include "cli/dump_output.h"
 #include "cli/dump_table.h"
+#include "cli/escape_text.h"
 #include "cli/json_format.h"
-#include "cli/messages.h"
+#include "cli/name_list.h"
+#include "cli/program_name.h"
 #include "cli/tsv_format.h"
+#include "platform/command_arguments.h"
 #include "platform/file_time.h"
+#include "platform/program_messages.h"
 #include "platform/write_all.h"
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 constexpr std::string_view kUsage =
     "Usage: tagskop-dump [OPTION]... [--] FILE...\n"
+    "  or:  tagskop-dump [OPTION]... --files0-from=F\n"
     "Prints the file facts, the analysis table and the status line of each TIFF FILE,\n"
     "one tab-separated row per line.\n"
     "\n"
-    "  --json      one JSON object per FILE, each on one line (JSON Lines)\n"
-    "  -h, --help  show this help and exit\n"
-    "  --version   show the version and exit\n"
-    "  --          end of the options: every argument after it is a FILE\n"
+    "  --json            one JSON object per FILE, each on one line (JSON Lines)\n"
+    "  --files0-from=F   dump the files named in F, each name ended by a NUL byte;\n"
+    "                    F - is standard input\n"
+    "  -h, --help        show this help and exit\n"
+    "  --version         show the version and exit\n"
+    "  --                end of the options: every argument after it is a FILE\n"
     "\n"
     "Exit status: 0 when every FILE was walked to its status line, 1 when any could not\n"
     "be opened, had no TIFF header or ended with an error, or the output could not be\n"
     "written; 2 for a usage error.\n";
 
-constexpr std::string_view kVersion = "tagskop-dump " TAGSKOP_VERSION "\n";
+constexpr std::string_view kVersionText = "tagskop-dump " TAGSKOP_VERSION "\n";
 
-constexpr const char* kWriteError = "cannot write the output";
+// The dump's options besides help and version: each is a row of kOptions, a
+// case in main's switch and a line of the usage.
+enum DumpOption : int { kJson, kFiles0From };
+using Dashes = tagskop::OptionSpec::Dashes;
+using Value = tagskop::OptionSpec::Value;
+constexpr tagskop::OptionSpec kOptions[] = {
+    {"json", Dashes::Two, Value::None, kJson},
+    {"files0-from", Dashes::Two, Value::NextOrJoined, kFiles0From},
+};
 
 // The categories whose settings the output uses: the date and time formats,
 // the decimal separator, the character set, and the system's error texts.
@@ -42,49 +60,80 @@ void TakeUsersLocale()
         std::setlocale(category, "");
 }
 
-// Writes text to stdout, the answer of --help or --version.
-int Answer(std::string_view text)
+// Dumps every name that next gives, in its order; false when any was not
+// walked to its status line. An empty name from a list is an error of its
+// entry, as the list cannot mean it.
+bool DumpFiles(const std::function<bool(std::string&)>& next, const char* listName, bool json, tagskop::DumpOutput& out)
 {
-    if (tagskop::WriteAll(STDOUT_FILENO, text))
-        return 0;
-    tagskop::WriteMessage(kWriteError);
-    return 1;
+    std::string name;
+    std::string following;
+    bool have = next(name);
+    bool haveFollowing = have && next(following);
+
+    std::unique_ptr<tagskop::DumpFormat> format;
+    if (json)
+        format = std::make_unique<tagskop::JsonFormat>();
+    else
+        format = std::make_unique<tagskop::TsvFormat>(haveFollowing);
+    tagskop::DumpTable table(out, *format);
+    bool allWalked = true;
+    int dumped = 0;
+    for (int entry = 1; have; ++entry) {
+        if (name.empty() && listName != nullptr) {
+            out.Flush();
+            tagskop::WriteMessage(tagskop::kDumpProgram,
+                                  tagskop::EscapeText(listName) + ":" + std::to_string(entry)
+                                      + ": invalid zero-length file name");
+            allWalked = false;
+        } else {
+            allWalked = tagskop::DumpFile(name, dumped++, *format, table, out) && allWalked;
+        }
+        name.swap(following);
+        have = haveFollowing;
+        haveFollowing = have && next(following);
+    }
+    return allWalked;
 }
 
-int UsageError(std::string_view problem)
+int CannotReadNames(const char* listName, int reason)
 {
-    std::string text = "tagskop-dump: ";
-    text.append(problem);
-    text.append("\nTry 'tagskop-dump --help'.\n");
-    tagskop::WriteAll(STDERR_FILENO, text);
-    return 2;
+    tagskop::WriteMessage(tagskop::kDumpProgram,
+                          "cannot read the names in '" + tagskop::EscapeText(listName) + "': " + std::strerror(reason));
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string_view> files;
-    files.reserve(static_cast<std::size_t>(argc));
+    const tagskop::ReadArguments arguments = tagskop::ReadCommandArguments(kOptions, argc, argv);
+    switch (arguments.answer) {
+    case tagskop::ReadArguments::Answer::Help:
+        return tagskop::WriteAnswer(tagskop::kDumpProgram, kUsage);
+    case tagskop::ReadArguments::Answer::Version:
+        return tagskop::WriteAnswer(tagskop::kDumpProgram, kVersionText);
+    case tagskop::ReadArguments::Answer::None:
+        break;
+    }
+    if (!arguments.error.empty())
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, arguments.error);
     bool json = false;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (optionsEnded || argument.empty() || argument[0] != '-') {
-            files.push_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
-            return Answer(kUsage);
-        } else if (argument == "--version") {
-            return Answer(kVersion);
-        } else if (argument == "--json") {
+    const char* listName = nullptr;
+    for (const tagskop::GivenOption& option : arguments.options) {
+        switch (option.spec->id) {
+        case kJson:
             json = true;
-        } else {
-            return UsageError("unrecognized option '" + std::string(argument) + "'");
+            break;
+        case kFiles0From:
+            listName = option.value;
+            break;
         }
     }
-    if (files.empty()) {
+    if (listName != nullptr && !arguments.files.empty())
+        return tagskop::WriteUsageError(tagskop::kDumpProgram,
+                                        "extra operand '" + tagskop::EscapeText(arguments.files.front())
+                                            + "'\nfile operands cannot be combined with --files0-from");
+    if (listName == nullptr && arguments.files.empty()) {
         tagskop::WriteAll(STDERR_FILENO, kUsage);
         return 2;
     }
@@ -93,19 +142,36 @@ int main(int argc, char** argv)
     // One run is short: the zone's rules are taken once, not for every file.
     tagskop::TakeTimeZoneRules();
 
-    std::unique_ptr<tagskop::DumpFormat> format;
-    if (json)
-        format = std::make_unique<tagskop::JsonFormat>();
-    else
-        format = std::make_unique<tagskop::TsvFormat>(files.size() > 1);
     tagskop::DumpOutput out(STDOUT_FILENO);
-    tagskop::DumpTable table(out, *format);
     bool allWalked = true;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        allWalked = tagskop::DumpFile(std::string(files[i]), static_cast<int>(i), *format, table, out) && allWalked;
+    if (listName == nullptr) {
+        std::size_t nextFile = 0;
+        allWalked = DumpFiles(
+            [&arguments, &nextFile](std::string& name) {
+                if (nextFile == arguments.files.size())
+                    return false;
+                name = arguments.files[nextFile++];
+                return true;
+            },
+            nullptr, json, out);
+    } else {
+        const bool fromInput = std::string_view(listName) == "-";
+        const int descriptor = fromInput ? STDIN_FILENO : ::open(listName, O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            return CannotReadNames(listName, errno);
+        tagskop::NameList names(descriptor);
+        allWalked = DumpFiles([&names](std::string& name) { return names.Next(name); }, listName, json, out);
+        if (names.ReadError() != 0) {
+            out.Flush();
+            CannotReadNames(listName, names.ReadError());
+            allWalked = false;
+        }
+        if (!fromInput)
+            ::close(descriptor);
+    }
     out.Flush();
     if (out.Failed()) {
-        tagskop::WriteMessage(kWriteError);
+        tagskop::WriteOutputFailure(tagskop::kDumpProgram, out.FailureReason());
         return 1;
     }
     return allWalked ? 0 : 1;

@@ -33,11 +33,8 @@ void TsvFormat::WriteFacts(DumpOutput& out, const FileFacts& facts) const
 {
     std::string text;
     text.reserve(512);
-    AppendLine(text, "Pfad", facts.folder);
-    AppendLine(text, "Datei", facts.name);
-    AppendLine(text, "Größe", facts.size);
-    AppendLine(text, "Flags", facts.flags);
-    AppendLine(text, "Datum", facts.date);
+    for (const FactCaption& fact : kFactCaptions)
+        AppendLine(text, fact.caption, facts.*fact.text);
     out.Write(text);
 }
 

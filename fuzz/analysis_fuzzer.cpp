@@ -129,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> file(bytes);
 
     MemorySource memory(file);
-    ReadAheadSource readAhead(memory, file.size(), blockSize, blockBudget);
+    BlockArena arena(blockSize, blockBudget, ReadAheadSource::kReuseFrom);
+    ReadAheadSource readAhead(memory, file.size(), arena, blockBudget);
     const Outcome outcome = Analyse(readAhead, file.size(), 0xA5);
     const Outcome direct = AnalyseInMemory(file, 0xA5);
     if (!outcome.SameAs(direct))

@@ -39,7 +39,7 @@ IntakeOutcome AnalyseFile(const std::string& path, FileFactsDisplay& facts, Anal
     state.fileSize = file->Size();
     facts.ShowSize(DecimalText(state.fileSize) + " Bytes");
 
-    ReadAheadSource source(*file, static_cast<std::uint64_t>(state.fileSize));
+    ReadAheadSource source(*file, static_cast<std::uint64_t>(state.fileSize), ReadAheadSource::RunArena());
     return AnalyseDirectories(source, state.fileSize, table, state, DecimalSeparator()) ? IntakeResult::Walked
                                                                                         : IntakeResult::NoTiffHeader;
 }

@@ -2,7 +2,9 @@
 
 #include "intake/file_facts_display.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace tagskop {
 
@@ -16,5 +18,19 @@ struct FileFacts final : FileFactsDisplay {
     void ShowDate(std::string_view text) override { date = text; }
     void ShowSize(std::string_view text) override { size = text; }
 };
+
+// The five facts in the window's order, each with the caption that the window
+// and the dump show before it.
+struct FactCaption {
+    std::string_view caption;
+    std::string FileFacts::*text;
+};
+inline constexpr std::array<FactCaption, 5> kFactCaptions{{
+    {"Pfad", &FileFacts::folder},
+    {"Datei", &FileFacts::name},
+    {"Größe", &FileFacts::size},
+    {"Flags", &FileFacts::flags},
+    {"Datum", &FileFacts::date},
+}};
 
 } // namespace tagskop

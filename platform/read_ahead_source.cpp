@@ -3,23 +3,16 @@
 #include <algorithm>
 
 namespace tagskop {
-namespace {
 
-// A small file, or a walk that moves on, holds no more than the blocks
-// before reuse: those are ordinary pages; huge pages only for the rest.
-BlockArena& RunArena()
+BlockArena& ReadAheadSource::RunArena()
 {
-    static BlockArena arena(ReadAheadSource::kBlockSize, ReadAheadSource::kBlockBudget, ReadAheadSource::kReuseFrom);
+    static BlockArena arena(kBlockSize, kBlockBudget, kReuseFrom);
     return arena;
 }
 
-} // namespace
-
-ReadAheadSource::ReadAheadSource(ByteSource& file, std::uint64_t size, std::size_t blockSize, std::size_t blockBudget)
-    : file_(file), size_(size), blockSize_(std::max<std::size_t>(blockSize, 1)), blockBudget_(blockBudget),
-      ownArena_(blockSize_ == kBlockSize ? nullptr
-                                         : std::make_unique<BlockArena>(blockSize_, blockBudget_, kReuseFrom)),
-      arena_(ownArena_ ? *ownArena_ : RunArena())
+ReadAheadSource::ReadAheadSource(ByteSource& file, std::uint64_t size, BlockArena& arena, std::size_t blockBudget)
+    : file_(file), size_(size), blockSize_(std::max<std::size_t>(arena.BlockSize(), 1)), blockBudget_(blockBudget),
+      arena_(arena)
 {
     blocks_.reserve(std::min<std::size_t>(blockBudget_, 8));
 }

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace tagskop {
@@ -26,11 +25,11 @@ namespace tagskop {
 // read as without it: the blocks held, the rest straight. Reuse ends as well
 // after kMaxReuses, which bounds what any pattern can cost in reads.
 //
-// The blocks come from one arena for the whole run (kBlockBudget blocks of
-// kBlockSize, for one thread), given back when the source ends, so that the
-// memory is taken from the system once per run and not for every file; while
-// the run's blocks are all held, further reads go straight to the file too.
-// A source of another block size has an arena of its own.
+// The blocks come from the arena the source is handed, of the arena's block
+// size, and are given back when the source ends: RunArena() serves the whole
+// run (kBlockBudget blocks of kBlockSize, for one thread), so that the memory
+// is taken from the system once per run and not for every file. While the
+// arena's blocks are all held, further reads go straight to the file too.
 class ReadAheadSource final : public ByteSource {
 public:
     static constexpr std::size_t kBlockSize = 16 * 1024;
@@ -38,8 +37,12 @@ public:
     static constexpr std::size_t kReuseFrom = 16;
     static constexpr std::size_t kMaxReuses = 3 * kBlockBudget;
 
-    ReadAheadSource(ByteSource& file, std::uint64_t size, std::size_t blockSize = kBlockSize,
-                    std::size_t blockBudget = kBlockBudget);
+    // The arena of the run's files: a small file, or a walk that moves on,
+    // holds no more than the blocks before reuse, which lie in ordinary
+    // pages; huge pages only for the rest.
+    static BlockArena& RunArena();
+
+    ReadAheadSource(ByteSource& file, std::uint64_t size, BlockArena& arena, std::size_t blockBudget = kBlockBudget);
     ~ReadAheadSource() override;
     ReadAheadSource(const ReadAheadSource&) = delete;
     ReadAheadSource& operator=(const ReadAheadSource&) = delete;
@@ -65,7 +68,6 @@ private:
     std::uint64_t size_;
     std::size_t blockSize_;
     std::size_t blockBudget_;
-    std::unique_ptr<BlockArena> ownArena_;
     BlockArena& arena_;
     std::vector<Block> blocks_;
     std::size_t lastUsed_ = 0;

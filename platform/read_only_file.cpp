@@ -59,12 +59,6 @@ std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, OpenFail
     return std::nullopt;
 }
 
-std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path)
-{
-    OpenFailure ignored;
-    return Open(path, ignored);
-}
-
 ReadOnlyFile::ReadOnlyFile(int descriptor, std::int64_t size) : descriptor_(descriptor), size_(size) {}
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept

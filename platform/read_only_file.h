@@ -28,7 +28,6 @@ class ReadOnlyFile final : public ByteSource {
 public:
     // failure receives why the file was not opened.
     static std::optional<ReadOnlyFile> Open(const std::string& path, OpenFailure& failure);
-    static std::optional<ReadOnlyFile> Open(const std::string& path);
 
     ReadOnlyFile(ReadOnlyFile&& other) noexcept;
     ReadOnlyFile& operator=(ReadOnlyFile&& other) = delete;

@@ -1,6 +1,7 @@
 #include "window/t_form1.h"
 
 #include "intake/analyse_file.h"
+#include "intake/file_facts.h"
 #include "window/analysis_grid.h"
 #include "window/analysis_table_model.h"
 #include "window/application_title.h"
@@ -57,16 +58,17 @@ struct LabelDesign {
     int fontHeight;
 };
 
+// The captions of the facts, in their order, and beside each its value.
 constexpr std::array<LabelDesign, 12> kLabels = {{
-    {&TForm1::Label1, 69, 20, "Pfad", "Verdana", 18},
+    {&TForm1::Label1, 69, 20, kFactCaptions[0].caption.data(), "Verdana", 18},
     {&TForm1::Label2, 148, 20, "", "Verdana", 18},
-    {&TForm1::Label3, 69, 49, "Datei", "Verdana", 20},
+    {&TForm1::Label3, 69, 49, kFactCaptions[1].caption.data(), "Verdana", 20},
     {&TForm1::Label4, 148, 49, "", "Verdana", 20},
-    {&TForm1::Label5, 69, 79, "Größe", "Verdana", 18},
+    {&TForm1::Label5, 69, 79, kFactCaptions[2].caption.data(), "Verdana", 18},
     {&TForm1::Label6, 148, 79, "", "Verdana", 18},
-    {&TForm1::Label7, 69, 108, "Flags", "Verdana", 18},
+    {&TForm1::Label7, 69, 108, kFactCaptions[3].caption.data(), "Verdana", 18},
     {&TForm1::Label8, 148, 108, "--------", "Courier New", 18},
-    {&TForm1::Label9, 69, 137, "Datum", "Verdana", 18},
+    {&TForm1::Label9, 69, 137, kFactCaptions[4].caption.data(), "Verdana", 18},
     {&TForm1::Label10, 148, 137, "", "Verdana", 18},
     {&TForm1::Label11, 59, 187, "Analyse", "Arial", 18},
     {&TForm1::Label12, 59, 512, "", nullptr, 0},
@@ -124,8 +126,8 @@ std::optional<QByteArray> LocalPathBytes(const QUrl& url)
 // the window's picture sharp.
 QIcon WindowIcon()
 {
-    QIcon icon(QStringLiteral(":/tagskop.png"));
-    for (int size : {16, 24, 48, 64, 128, 256})
+    QIcon icon;
+    for (int size : {TAGSKOP_ICON_SIZES})
         icon.addFile(QStringLiteral(":/icons/tagskop-%1.png").arg(size), QSize(size, size));
     return icon;
 }

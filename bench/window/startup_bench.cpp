@@ -129,7 +129,7 @@ const std::array<Part, 5> kParts = {{
                  (void)QFontMetrics(font).height();
              }
      }},
-    {"window icon", [](QWidget& window) { window.setWindowIcon(QIcon(QStringLiteral(":/tagskop.png"))); }},
+    {"window icon", [](QWidget& window) { window.setWindowIcon(QIcon(QStringLiteral(":/icons/tagskop-32.png"))); }},
     {"open dialog object",
      [](QWidget& window) {
          auto* dialog = new QFileDialog(&window);

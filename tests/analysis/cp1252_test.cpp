@@ -20,9 +20,8 @@ class Cp1252 : public ::testing::TestWithParam<Cp1252Case> {};
 
 TEST_P(Cp1252, DecodesTheByteToItsCharacter)
 {
-    std::string text;
-    AppendCp1252(text, GetParam().byte);
-    EXPECT_EQ(text, GetParam().utf8);
+    char text[kMaxCp1252Utf8];
+    EXPECT_EQ(std::string(text, PutCp1252(text, GetParam().byte)), GetParam().utf8);
 }
 
 // Every byte the code page maps away from Latin-1, the five it leaves

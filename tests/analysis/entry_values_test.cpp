@@ -146,6 +146,9 @@ std::vector<ValueCase> ValueCases()
          .maxShown = 1, .text = "", .firsts = {{1, -1}}},
         {.name = "ShortSingle", .type = kShort, .count = 1, .where = Where::Field, .values = {65535}, .maxShown = 1,
          .text = "65535", .firsts = {{1, 65535}, {3, 65535}}},
+        // A writer may leave bytes behind a single SHORT; they are no part of it.
+        {.name = "ShortSingleWithBytesBehindIt", .type = kShort, .count = 1, .where = Where::Field,
+         .values = {7, 0xABCD}, .maxShown = 1, .text = "7", .firsts = {{1, 7}}},
         {.name = "ShortPairWhole", .type = kShort, .count = 2, .where = Where::Field, .values = {1, 3}, .maxShown = 2,
          .text = "1/3", .firsts = {{1, 1}, {2, 3}, {3, -1}}},
         {.name = "ShortPairFirstFromField", .type = kShort, .count = 2, .where = Where::Field, .values = {8, 9},

@@ -12,8 +12,7 @@ const QString kSource = QStringLiteral(TAGSKOP_SOURCE_DIR);
 
 QString IconFile(int size)
 {
-    return size == 32 ? kSource + QStringLiteral("/window/tagskop.png")
-                      : kSource + QStringLiteral("/app/icons/tagskop-%1.png").arg(size);
+    return kSource + QStringLiteral("/window/icons/tagskop-%1.png").arg(size);
 }
 
 QImage Load(int size)
@@ -38,7 +37,7 @@ private slots:
     void SizeAndColours_data()
     {
         QTest::addColumn<int>("size");
-        for (int size : {16, 24, 32, 48, 64, 128, 256})
+        for (int size : {TAGSKOP_ICON_SIZES})
             QTest::addRow("%d px", size) << size;
     }
 

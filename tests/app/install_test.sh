@@ -1,9 +1,12 @@
 #!/bin/bash
 # Installs the build into a fresh prefix and checks that every file lands in
-# its place: install_test.sh CMAKE BUILD_DIR.
+# its place: install_test.sh CMAKE BUILD_DIR APP_ID ICON_SIZE...
 set -u
 cmake=$1
 build=$2
+id=$3
+shift 3
+icon_sizes=("$@")
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -26,7 +29,6 @@ for program in tagskop tagskop-dump; do
   [[ -f $prefix/bin/$program && -x $prefix/bin/$program ]] || fail "bin/$program is missing or not executable"
 done
 
-id=io.github.tagskop.Tagskop
 for file in "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
   share/man/man1/tagskop.1 share/man/man1/tagskop-dump.1; do
   [[ -f $prefix/$file ]] || fail "$file is missing"
@@ -40,7 +42,7 @@ png_size() {
   echo "$(((w1 << 24) | (w2 << 16) | (w3 << 8) | w4))x$(((h1 << 24) | (h2 << 16) | (h3 << 8) | h4))"
 }
 
-for size in 16 24 32 48 64 128 256; do
+for size in "${icon_sizes[@]}"; do
   icon=share/icons/hicolor/${size}x${size}/apps/$id.png
   if [[ ! -f $prefix/$icon ]]; then
     fail "$icon is missing"

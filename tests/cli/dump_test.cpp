@@ -1,4 +1,5 @@
-#include "tests/support/run_program.h"
+#include "tests/support/dump_reading.h"
+#include "tests/support/dump_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiff_builder.h"
 #include "tests/support/zero_resolution_file.h"
@@ -15,13 +16,9 @@ namespace tagskop {
 namespace {
 
 using testing::ProgramRun;
+using testing::RunDump;
 using testing::TempDir;
 using testing::TiffBuilder;
-
-ProgramRun Dump(const std::vector<std::string>& arguments)
-{
-    return testing::RunProgram(TAGSKOP_DUMP, arguments, {"LC_ALL=C", "TZ=UTC"});
-}
 
 std::vector<std::uint8_t> BigEndianTiff()
 {
@@ -35,7 +32,7 @@ protected:
     std::string WriteTiff(const std::string& name)
     {
         const std::string path = dir.Write(name, BigEndianTiff());
-        testing::SetModificationTime(path, 1103895911);
+        testing::SetModificationTime(path, testing::kWrittenAt);
         return path;
     }
 
@@ -64,7 +61,7 @@ protected:
 
 TEST_F(DumpTest, PrintsFactsTableAndStatusLine)
 {
-    const ProgramRun run = Dump({WriteTiff("scan.tif")});
+    const ProgramRun run = RunDump({WriteTiff("scan.tif")});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, Block("scan.tif"));
     EXPECT_EQ(run.err, "");
@@ -75,12 +72,12 @@ TEST_F(DumpTest, SeveralFilesAreHeadedAndAnyFailureGivesExitOne)
     const std::string good = WriteTiff("good.tif");
     const std::string missing = dir.Path() + "/missing.tif";
     const std::string gif = dir.Write("picture.gif", {'G', 'I', 'F', '8', '9', 'a', 0, 0});
-    testing::SetModificationTime(gif, 1103895911);
+    testing::SetModificationTime(gif, testing::kWrittenAt);
     const std::string pipe = dir.Path() + "/pipe.tif";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-    testing::SetModificationTime(pipe, 1103895911);
+    testing::SetModificationTime(pipe, testing::kWrittenAt);
 
-    const ProgramRun run = Dump({good, missing, gif, pipe, good});
+    const ProgramRun run = RunDump({good, missing, gif, pipe, good});
 
     EXPECT_EQ(run.exitCode, 1);
     const std::string folder = "Pfad\t" + dir.Path() + "/\n";
@@ -129,12 +126,12 @@ TEST_F(DumpTest, BatchPrintsWhatEachFilePrintsAlone)
 {
     const std::string good = WriteTiff("good.tif");
     const std::string large = dir.Write("large.tif", LongTiff());
-    testing::SetModificationTime(large, 1103895911);
+    testing::SetModificationTime(large, testing::kWrittenAt);
     const std::string locked = WriteTiff("locked.tif");
     const std::string missing = dir.Path() + "/missing.tif";
     const std::string pipe = dir.Path() + "/pipe.tif";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-    testing::SetModificationTime(pipe, 1103895911);
+    testing::SetModificationTime(pipe, testing::kWrittenAt);
     const std::string broken = dir.Write("broken.tif", [] {
         TiffBuilder tiff;
         const auto zeros = static_cast<std::uint32_t>(tiff.Size());
@@ -144,18 +141,18 @@ TEST_F(DumpTest, BatchPrintsWhatEachFilePrintsAlone)
         tiff.AppendDirectory({tiff.AtOffset(0x011A, 5, 1, zeros)}); // 0 / 0 ends the analysis
         return tiff.Bytes();
     }());
-    testing::SetModificationTime(broken, 1103895911);
+    testing::SetModificationTime(broken, testing::kWrittenAt);
     // Another process's lock makes the dump take the shared open.
     const int lock = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
 
     const std::vector<std::string> files = {good, large, locked, missing, broken, pipe, large, good};
-    const ProgramRun batch = Dump(files);
+    const ProgramRun batch = RunDump(files);
 
     std::string out, err;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const ProgramRun alone = Dump({files[i]});
+        const ProgramRun alone = RunDump({files[i]});
         out += (i > 0 ? "\n==> " : "==> ") + files[i] + " <==\n" + alone.out;
         err += alone.err;
     }
@@ -171,20 +168,41 @@ TEST_F(DumpTest, FullOrClosedOutputIsAnError)
 {
     const std::string good = WriteTiff("good.tif");
     const std::string large = dir.Write("large.tif", LongTiff());
-    for (const char* redirection : {">/dev/full", ">&-"}) {
+    const std::pair<const char*, const char*> redirections[] = {{">/dev/full", "No space left on device"},
+                                                                {">&-", "Bad file descriptor"}};
+    for (const auto& [redirection, reason] : redirections) {
         SCOPED_TRACE(redirection);
         const ProgramRun run = testing::RunProgram(
             "/bin/sh", {"-c", std::string("exec \"$0\" \"$@\" ") + redirection, TAGSKOP_DUMP, good, large, good},
-            {"LC_ALL=C", "TZ=UTC"});
+            testing::kDumpEnvironment);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "tagskop-dump: cannot write the output\n");
+        EXPECT_EQ(run.err, std::string("tagskop-dump: cannot write the output: ") + reason + "\n");
     }
+}
+
+// A name holding the character U+0085 and one holding the lone byte 85 are
+// two files, and their TSV lines say which is which.
+TEST_F(DumpTest, CharacterAndByteOfTheSameNumberReadBackApart)
+{
+    const std::string character = WriteTiff("a\xC2\x85.tif");
+    const std::string byte = WriteTiff("a\x85.tif");
+    const ProgramRun run = RunDump({character, byte});
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<std::string> headings, names;
+    for (const std::string_view line : testing::Lines(run.out)) {
+        if (line.starts_with("==> "))
+            headings.push_back(testing::UnescapeTsv(line.substr(4, line.size() - 8)));
+        if (line.starts_with("Datei\t"))
+            names.push_back(testing::UnescapeTsv(line.substr(6)));
+    }
+    EXPECT_EQ(headings, (std::vector<std::string>{character, byte}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a\xC2\x85.tif", "a\x85.tif"}));
 }
 
 TEST_F(DumpTest, ControlCharactersInNamesStayOnOneLine)
 {
     const std::string path = WriteTiff("a\tb\nc\\d.tif");
-    const ProgramRun run = Dump({path, path});
+    const ProgramRun run = RunDump({path, path});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("==> " + dir.Path() + "/a\\tb\\nc\\\\d.tif <==\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nDatei\ta\\tb\\nc\\\\d.tif\n"), std::string::npos) << run.out;
@@ -200,7 +218,7 @@ TEST_F(DumpTest, FollowsTheUsersRegionalSettings)
     tiff.Append32(1);
     tiff.Append32(3);
     const std::string path = dir.Write("third.tif", tiff.Bytes());
-    testing::SetModificationTime(path, 1103895911);
+    testing::SetModificationTime(path, testing::kWrittenAt);
 
     // LC_ALL over all, or the date and number categories each on their own.
     for (const std::vector<std::string>& settings :
@@ -212,6 +230,50 @@ TEST_F(DumpTest, FollowsTheUsersRegionalSettings)
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find("\nDatum\t24.12.2004 14:45:10\n"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("\n011A\tXResolution\t0,333333333333333\n"), std::string::npos) << run.out;
+    }
+}
+
+// Runs the dump with names printed NUL-separated into its standard input.
+ProgramRun DumpNamesFromInput(const std::vector<std::string>& names)
+{
+    std::vector<std::string> arguments{"-c", "printf '%s\\0' \"$@\" | exec \"$0\" --files0-from=-", TAGSKOP_DUMP};
+    arguments.insert(arguments.end(), names.begin(), names.end());
+    return testing::RunProgram("/bin/sh", arguments, testing::kDumpEnvironment);
+}
+
+TEST_F(DumpTest, NamesFromAListAreDumpedAsNamedFilesAre)
+{
+    const std::string first = WriteTiff("first.tif");
+    const std::string second = WriteTiff("second.tif");
+    const ProgramRun named = RunDump({first, second});
+    const ProgramRun listed = DumpNamesFromInput({first, "", second});
+    EXPECT_EQ(listed.out, named.out);
+    EXPECT_EQ(listed.out.substr(0, 4), "==> ");
+    EXPECT_EQ(listed.err, "tagskop-dump: -:2: invalid zero-length file name\n");
+    EXPECT_EQ(listed.exitCode, 1);
+    EXPECT_EQ(named.exitCode, 0);
+}
+
+TEST_F(DumpTest, ListInAFileWithOneNameWithoutItsNul)
+{
+    const std::string path = WriteTiff("scan.tif");
+    const std::string list = dir.Write("list", {path.begin(), path.end()});
+    const ProgramRun run = RunDump({"--files0-from", list});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, Block("scan.tif"));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(DumpTest, ListThatCannotBeReadEndsTheRun)
+{
+    for (const std::string& name : {dir.Path() + "/missing", dir.Path()}) {
+        SCOPED_TRACE(name);
+        const ProgramRun run = RunDump({"--files0-from=" + name});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err,
+                  "tagskop-dump: cannot read the names in '" + name
+                      + "': " + (name == dir.Path() ? "Is a directory" : "No such file or directory") + "\n");
     }
 }
 

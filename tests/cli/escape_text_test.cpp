@@ -1,6 +1,7 @@
 #include "cli/escape_text.h"
 
 #include "tests/support/case_name.h"
+#include "tests/support/dump_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,32 @@ INSTANTIATE_TEST_SUITE_P(Texts, EscapeTextTest,
                                                       std::string("\x01\x1F\x7F", 3) + std::string(1, '\0'),
                                                       "\\x01\\x1F\\x7F\\x00"},
                                            EscapeCase{"Utf8Kept", "Größe € ü", "Größe € ü"},
-                                           EscapeCase{"C1ControlsEscaped", "\xC2\x81x\xC2\x9D", "\\x81x\\x9D"},
+                                           EscapeCase{"C1ControlsEscaped", "\xC2\x81x\xC2\x9D", "\\u0081x\\u009D"},
                                            EscapeCase{"NoBreakSpaceKept", "\xC2\xA0", "\xC2\xA0"},
                                            EscapeCase{"InvalidBytes", "a\xFF\xC3", "a\\xFF\\xC3"},
                                            EscapeCase{"OverlongEncoding", "\xC0\xAF", "\\xC0\\xAF"},
                                            EscapeCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
                                            EscapeCase{"FourByteKept", "\xF0\x9F\x93\xB7", "\xF0\x9F\x93\xB7"}),
                          testing::CaseName());
+
+// Every form stands for one thing only: a TSV cell reads back to the very
+// bytes written, the character U+0085 and the byte 85 apart.
+TEST(EscapeText, ReadsBackByteForByte)
+{
+    const std::string texts[] = {"\xC2\x85",
+                                 "\x85",
+                                 "a\xC2\x9F\x9F\xC2",
+                                 "\\x85\\u0085",
+                                 std::string("\0\t\n\r\x7F", 5),
+                                 "Gr\xC3\xB6\xC3\x9F"
+                                 "e \xE2\x82\xAC \xF0\x9F\x93\xB7",
+                                 "\xED\xA0\x80\xC0\xAF\xFF"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(EscapeText(text));
+        EXPECT_EQ(testing::UnescapeTsv(EscapeText(text)), text);
+    }
+    EXPECT_NE(EscapeText("\xC2\x85"), EscapeText("\x85"));
+}
 
 struct SpecialCase {
     const char* name;
@@ -55,7 +75,7 @@ TEST(EscapeText, SpecialBytesAtEveryPositionOfAWord)
         {"NUL", std::string(1, '\0'), "\\x00"},
         {"C0 control", "\x1B", "\\x1B"},
         {"DEL", "\x7F", "\\x7F"},
-        {"C1 control", "\xC2\x85", "\\x85"},
+        {"C1 control", "\xC2\x85", "\\u0085"},
         {"stray continuation byte", "\x80", "\\x80"},
         {"byte never in UTF-8", "\xFE", "\\xFE"},
         {"cut sequence", "\xE2\x82", "\\xE2\\x82"},

@@ -1,7 +1,7 @@
 // Every failure of the dump names its file and its reason on stderr, and the
 // status line keeps the window's text.
 #include "tests/support/case_name.h"
-#include "tests/support/run_program.h"
+#include "tests/support/dump_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiff_builder.h"
 #include "tests/support/zero_resolution_file.h"
@@ -22,11 +22,9 @@ namespace {
 using testing::ProgramRun;
 using testing::TempDir;
 
-constexpr std::time_t kWritten = 1103895911;
-
 std::string Written(const std::string& path)
 {
-    testing::SetModificationTime(path, kWritten);
+    testing::SetModificationTime(path, testing::kWrittenAt);
     return path;
 }
 
@@ -44,10 +42,10 @@ std::string CannotDropRights()
 }
 
 ProgramRun Dump(const std::string& path, bool withoutRights,
-                const std::vector<std::string>& environment = {"LC_ALL=C", "TZ=UTC"})
+                const std::vector<std::string>& environment = testing::kDumpEnvironment)
 {
     if (!withoutRights || ::geteuid() != 0)
-        return testing::RunProgram(TAGSKOP_DUMP, {path}, environment);
+        return testing::RunDump({path}, environment);
     const passwd* nobody = ::getpwnam("nobody");
     return testing::RunProgram("/usr/bin/setpriv",
                                {"--reuid=" + std::to_string(nobody->pw_uid),

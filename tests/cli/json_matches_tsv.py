@@ -19,16 +19,16 @@ NAMED = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r"}
 
 
 def unescape(cell):
-    """A TSV cell back to its text. \\xHH stands for a control character
-    below 0x80, a C1 control for 0x80 to 0x9F (cells are UTF-8), and a byte
-    that is not UTF-8 above, which JSON shows as U+FFFD."""
+    """A TSV cell back to its text. \\u00HH stands for a C1 control, \\xHH
+    for a control character below 0x80 and for a byte that is not UTF-8
+    above, which JSON shows as U+FFFD."""
     def one(match):
         escape = match.group(1)
         if escape in NAMED:
             return NAMED[escape]
-        code = int(escape[1:], 16)
-        return chr(code) if code < 0xA0 else "\uFFFD"
-    return re.sub(r"\\(\\|t|n|r|x[0-9A-F]{2})", one, cell)
+        code = int(escape[-2:], 16)
+        return chr(code) if escape[0] == "u" or code < 0x80 else "\uFFFD"
+    return re.sub(r"\\(\\|t|n|r|x[0-9A-F]{2}|u00[89][0-9A-F])", one, cell)
 
 
 def run(dump, arguments):
@@ -65,15 +65,15 @@ def main():
         if ([record["facts"][f] for f in FACTS] != facts or record["rows"] != rows or record["status"] != status
                 or record["name"] != path or record["error"] != error):
             failures.append(f"{path}: JSON and TSV differ")
-    if shutil.which("jq"):
+    if not shutil.which("jq"):
+        failures.append("jq is missing (tools/deps.sh tests)")
+    else:
         with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".jsonl") as out:
             out.write("".join(lines))
             out.flush()
             jq = subprocess.run(["jq", "-c", ".status", out.name], capture_output=True)
             if jq.returncode != 0 or jq.stdout.count(b"\n") != len(lines):
                 failures.append(f"jq: {jq.stderr.decode()}")
-    else:
-        print("jq is missing (tools/deps.sh tests): its parse is left out")
     for failure in failures:
         print(failure)
     print(f"{len(paths)} files, {len(failures)} failures")

@@ -1,7 +1,7 @@
 // tagskop-dump --json: one object per FILE on one line, strict JSON, with the
 // texts of the TSV output unescaped.
 #include "tests/support/case_name.h"
-#include "tests/support/run_program.h"
+#include "tests/support/dump_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tiff_builder.h"
 
@@ -14,16 +14,9 @@
 namespace tagskop {
 namespace {
 
-using testing::ProgramRun;
+using testing::RunDump;
 using testing::TempDir;
 using testing::TiffBuilder;
-
-constexpr std::time_t kWritten = 1103895911;
-
-ProgramRun Dump(const std::vector<std::string>& arguments)
-{
-    return testing::RunProgram(TAGSKOP_DUMP, arguments, {"LC_ALL=C", "TZ=UTC"});
-}
 
 // A file whose Software text (tag 0x0131) holds the given bytes, read from
 // its value area: more than 3 bytes, at most 99.
@@ -61,8 +54,8 @@ TEST_P(JsonTextTest, TextsAreEscapedAsStrictJson)
     const TextCase& c = GetParam();
     const TempDir dir;
     const std::string path = dir.Write("text.tif", TextTiff(c.bytes));
-    testing::SetModificationTime(path, kWritten);
-    const ProgramRun run = Dump({"--json", path});
+    testing::SetModificationTime(path, testing::kWrittenAt);
+    const testing::ProgramRun run = RunDump({"--json", path});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find(R"(["0131","Software",)" + c.json + "]"), std::string::npos) << run.out;
 }
@@ -73,9 +66,9 @@ TEST(JsonDump, ObjectHoldsNameFactsRowsStatusAndError)
 {
     const TempDir dir;
     const std::string path = dir.Write("a.tif", TextTiff("xyzzy"));
-    testing::SetModificationTime(path, kWritten);
+    testing::SetModificationTime(path, testing::kWrittenAt);
     const std::string missing = dir.Path() + "/missing.tif";
-    const ProgramRun run = Dump({"--json", path, missing});
+    const testing::ProgramRun run = RunDump({"--json", path, missing});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "tagskop-dump: " + missing + ": Ungültiges Argument zum Codieren des Datums.\n");
     EXPECT_EQ(run.out,
@@ -97,8 +90,8 @@ TEST(JsonDump, NameThatIsNotUtf8KeepsItsBytes)
 {
     const TempDir dir;
     const std::string path = dir.Write("caf\xe9\x80.tif", TextTiff("xyzzy"));
-    testing::SetModificationTime(path, kWritten);
-    const ProgramRun run = Dump({"--json", path});
+    testing::SetModificationTime(path, testing::kWrittenAt);
+    const testing::ProgramRun run = RunDump({"--json", path});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::string hex;
     for (const char c : path) {
@@ -113,7 +106,7 @@ TEST(JsonDump, NameThatIsNotUtf8KeepsItsBytes)
         << run.out;
     // A name that is UTF-8 has no name_bytes.
     const std::string plain = dir.Write("café.tif", TextTiff("xyzzy"));
-    EXPECT_EQ(Dump({"--json", plain}).out.find("name_bytes"), std::string::npos);
+    EXPECT_EQ(RunDump({"--json", plain}).out.find("name_bytes"), std::string::npos);
 }
 
 // Every line of every case, parsed by strict parsers: python3's json and jq.
@@ -123,19 +116,22 @@ TEST(JsonDump, EveryLineParsesWithStrictParsers)
     std::vector<std::string> arguments = {"--json"};
     for (const TextCase& c : kTextCases) {
         arguments.push_back(dir.Write(std::string(c.name) + ".tif", TextTiff(c.bytes)));
-        testing::SetModificationTime(arguments.back(), kWritten);
+        testing::SetModificationTime(arguments.back(), testing::kWrittenAt);
     }
     arguments.push_back(dir.Write("a\tb\"c\\\x01\xff.tif", TextTiff("y")));
     arguments.push_back(dir.Path() + "/missing.tif");
     arguments.push_back("/dev/null");
-    const ProgramRun run = Dump(arguments);
+    const testing::ProgramRun run = RunDump(arguments);
     EXPECT_EQ(run.exitCode, 1);
     const std::string lines = dir.Path() + "/out.jsonl";
     std::ofstream(lines, std::ios::binary) << run.out;
     const std::size_t objects = arguments.size() - 1;
 
-    if (::access("/usr/bin/python3", X_OK) == 0) {
-        const ProgramRun python = testing::RunProgram(
+    // Both parsers are in the tests' set of packages (tools/deps.sh tests).
+    ASSERT_EQ(::access("/usr/bin/python3", X_OK), 0) << "python3 is missing";
+    ASSERT_EQ(::access("/usr/bin/jq", X_OK), 0) << "jq is missing";
+    {
+        const testing::ProgramRun python = testing::RunProgram(
             "/usr/bin/python3",
             {"-c",
              "import json, sys\n"
@@ -151,15 +147,11 @@ TEST(JsonDump, EveryLineParsesWithStrictParsers)
              lines});
         EXPECT_EQ(python.exitCode, 0) << python.err;
         EXPECT_EQ(python.out, std::to_string(objects) + "\n");
-    } else {
-        std::printf("python3 is missing: its parse is left out\n");
     }
-    if (::access("/usr/bin/jq", X_OK) == 0) {
-        const ProgramRun jq = testing::RunProgram("/usr/bin/jq", {"-c", ".name", lines});
+    {
+        const testing::ProgramRun jq = testing::RunProgram("/usr/bin/jq", {"-c", ".name", lines});
         EXPECT_EQ(jq.exitCode, 0) << jq.err;
         EXPECT_EQ(std::count(jq.out.begin(), jq.out.end(), '\n'), static_cast<long>(objects));
-    } else {
-        std::printf("jq is missing (tools/deps.sh tests): its parse is left out\n");
     }
 }
 

@@ -34,7 +34,7 @@ TEST(ReadOnly, AnalysisChangesNothingAndOpensForReadingOnly)
     tiff.AppendDirectory({tiff.Short(0x0100, 64), tiff.Short(0x0103, 5), tiff.AtOffset(0x011A, 5, 1, 8)});
     testing::TempDir dir;
     const std::string path = dir.Write("scan.tif", tiff.Bytes());
-    testing::SetModificationTime(path, 1103895911);
+    testing::SetModificationTime(path, testing::kWrittenAt);
     const std::vector<std::uint8_t> before = Contents(path);
     const struct timespec writtenBefore = ModificationTime(path);
 

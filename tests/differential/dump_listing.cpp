@@ -1,23 +1,14 @@
 #include "tests/differential/dump_listing.h"
 
+#include "intake/file_facts.h"
 #include "tests/differential/number_parse.h"
 #include "tests/differential/text_lines.h"
+#include "tests/support/dump_reading.h"
 
 #include <algorithm>
 
 namespace tagskop::differential {
 namespace {
-
-std::vector<std::string_view> Cells(std::string_view line)
-{
-    std::vector<std::string_view> cells;
-    for (std::size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t')) {
-        cells.push_back(line.substr(0, tab));
-        line.remove_prefix(tab + 1);
-    }
-    cells.push_back(line);
-    return cells;
-}
 
 // Upper-case hexadecimal of exactly the given width.
 template <typename T> std::optional<T> Hex(std::string_view text, std::size_t width)
@@ -46,8 +37,9 @@ bool ReadFact(std::string_view label, std::string_view value, OurListing& listin
 {
     if (label == "Status")
         listing.status = value;
-    return label == "Status" || label == "Pfad" || label == "Datei" || label == "Größe" || label == "Flags"
-        || label == "Datum";
+    return label == "Status"
+        || std::any_of(kFactCaptions.begin(), kFactCaptions.end(),
+                       [label](const FactCaption& fact) { return fact.caption == label; });
 }
 
 bool ReadRow(std::string_view section, std::string_view field, std::string_view value, OurListing& listing)
@@ -101,7 +93,7 @@ std::optional<OurListing> ParseDump(std::string_view block)
 {
     OurListing listing;
     for (const std::string_view line : Lines(block)) {
-        const std::vector<std::string_view> cells = Cells(line);
+        const std::vector<std::string_view> cells = testing::SplitAtTabs(line);
         const bool read = cells.size() == 2 ? ReadFact(cells[0], cells[1], listing)
             : cells.size() == 3             ? ReadRow(cells[0], cells[1], cells[2], listing)
                                             : false;

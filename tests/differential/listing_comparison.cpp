@@ -205,7 +205,8 @@ std::string DescribeDifference(std::string_view file, const Difference& differen
     if (difference.directory > 0)
         text += ": directory " + DecimalText(difference.directory);
     if (difference.entry > 0)
-        text += ", entry " + DecimalText(difference.entry) + " (tag " + HexText(difference.tag, 4) + ")";
+        text += ", entry " + DecimalText(difference.entry) + " (tag " + std::string(HexChars(difference.tag, 4).View())
+            + ")";
     return text + ": " + difference.what + ": Tagskop \"" + difference.ours + "\", tiffdump \"" + difference.theirs
         + "\"";
 }

@@ -119,9 +119,11 @@ ValueVerdict CompareText(const std::string& ours, const ReferenceEntry& theirs)
     const std::size_t read = std::min<std::uint64_t>({theirs.count, kValueBytes, bytes.size()});
     const std::string_view shown = std::string_view(bytes).substr(0, read);
     const std::string_view text = shown.substr(0, shown.find('\0'));
-    std::string decoded;
+    std::string decoded(text.size() * kMaxCp1252Utf8, '\0');
+    char* end = decoded.data();
     for (const char c : text)
-        AppendCp1252(decoded, static_cast<std::uint8_t>(c));
+        end = PutCp1252(end, static_cast<std::uint8_t>(c));
+    decoded.resize(static_cast<std::size_t>(end - decoded.data()));
 
     const std::string_view whole = std::string_view(bytes).substr(0, bytes.find('\0'));
     std::optional<Rule> rule;

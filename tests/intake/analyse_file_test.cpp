@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,15 +22,9 @@
 namespace tagskop {
 namespace {
 
+using testing::SmallTiff;
 using testing::TempDir;
 using testing::TiffBuilder;
-
-std::vector<std::uint8_t> SmallTiff()
-{
-    TiffBuilder tiff;
-    tiff.AppendDirectory({tiff.Short(0x1000, 1)});
-    return tiff.Bytes();
-}
 
 std::size_t OpenDescriptors()
 {
@@ -61,7 +55,7 @@ protected:
 TEST_F(AnalyseFileTest, OrdinaryFileShowsAllFactsAndIsWalked)
 {
     const std::string path = dir.Write("scan.tif", SmallTiff());
-    testing::SetModificationTime(path, 1103895911); // 2004-12-24 13:45:11 UTC
+    testing::SetModificationTime(path, testing::kWrittenAt);
 
     EXPECT_EQ(Analyse(path), IntakeResult::Walked);
     EXPECT_EQ(facts.folder, dir.Path() + "/");
@@ -109,22 +103,21 @@ TEST_F(AnalyseFileTest, FifoShowsItsFactsAndIsNotOpened)
     EXPECT_EQ(table.StatusLine(), "File could not opened");
 }
 
-// A writer waiting for a reader of the FIFO would be let go by an open.
+// A writer waiting for a reader of the FIFO would be let go by an open. An
+// open that succeeds is an inotify event, queued before the open returns.
 TEST_F(AnalyseFileTest, FifoIsNeverOpened)
 {
     const std::string path = dir.Path() + "/waiting.tif";
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        ::open(path.c_str(), O_WRONLY);
-        ::_exit(0);
-    }
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(::inotify_add_watch(watcher, path.c_str(), IN_OPEN), 0);
+
     EXPECT_EQ(Analyse(path), IntakeResult::NotOpened);
-    ::usleep(200 * 1000);
-    EXPECT_EQ(::waitpid(writer, nullptr, WNOHANG), 0) << "the FIFO was opened";
-    ::kill(writer, SIGKILL);
-    ::waitpid(writer, nullptr, 0);
+    alignas(struct inotify_event) char events[4096];
+    EXPECT_LT(::read(watcher, events, sizeof events), 0) << "the FIFO was opened";
+    EXPECT_EQ(errno, EAGAIN);
+    ::close(watcher);
 }
 
 TEST_F(AnalyseFileTest, NotOpenedKeepsTheTableAndSizeOfTheFileBefore)

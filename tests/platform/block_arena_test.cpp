@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tagskop {
 namespace {
 
@@ -10,12 +12,17 @@ TEST(BlockArena, HandsOutItsBlocksInAddressOrderAndNoMore)
     BlockArena arena(100, 3, 1);
     std::uint8_t* first = arena.Take();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(arena.Take(), first + 100);
-    EXPECT_EQ(arena.Take(), first + 200);
+    std::uint8_t* const blocks[] = {first, arena.Take(), arena.Take()};
+    EXPECT_EQ(blocks[1], first + 100);
+    EXPECT_EQ(blocks[2], first + 200);
     EXPECT_EQ(arena.Take(), nullptr);
-    // Every byte of each block is the block's own.
-    for (int i = 0; i < 300; ++i)
-        first[i] = static_cast<std::uint8_t>(i);
+    // Every byte of each block is the block's own: written whole, each keeps
+    // what was written into it (and under AddressSanitizer every byte of a
+    // block taken is addressable).
+    for (std::size_t i = 0; i < 3; ++i)
+        std::fill(blocks[i], blocks[i] + 100, static_cast<std::uint8_t>(i + 1));
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(std::count(blocks[i], blocks[i] + 100, static_cast<std::uint8_t>(i + 1)), 100) << "block " << i;
 }
 
 TEST(BlockArena, ABlockGivenBackIsTheNextTakenAndAgainAfterTheArenaRanOut)

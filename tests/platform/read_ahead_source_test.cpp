@@ -100,11 +100,11 @@ TEST(ReadAheadSource, DeliversWhatDirectReadsDeliver)
     // Once on a fresh source, once on one that already holds the blocks of
     // the cases before.
     RecordingSource shared(bytes);
-    ReadAheadSource warm(shared, kFileSize);
+    ReadAheadSource warm(shared, kFileSize, ReadAheadSource::RunArena());
     for (const ReadCase& c : kReadCases) {
         SCOPED_TRACE(c.name);
         RecordingSource file(bytes);
-        ReadAheadSource fresh(file, kFileSize);
+        ReadAheadSource fresh(file, kFileSize, ReadAheadSource::RunArena());
         ExpectSameRead(fresh, direct, c.offset, c.length);
         ExpectSameRead(warm, direct, c.offset, c.length);
     }
@@ -114,7 +114,7 @@ TEST(ReadAheadSource, ReadsEachAlignedBlockOnceAndNothingPastTheEnd)
 {
     const std::vector<std::uint8_t> bytes = Pattern(kFileSize);
     RecordingSource file(bytes);
-    ReadAheadSource source(file, kFileSize);
+    ReadAheadSource source(file, kFileSize, ReadAheadSource::RunArena());
     for (int round = 0; round < 2; ++round) {
         for (const ReadCase& c : kReadCases)
             ReadFrom(source, c.offset, c.length);
@@ -131,7 +131,7 @@ TEST(ReadAheadSource, BeyondTheBudgetReadsGoStraightToTheFile)
     const std::vector<std::uint8_t> bytes = Pattern(kFileSize);
     MemorySource direct(bytes);
     RecordingSource file(bytes);
-    ReadAheadSource source(file, kFileSize, kBlock, 2);
+    ReadAheadSource source(file, kFileSize, ReadAheadSource::RunArena(), 2);
 
     ExpectSameRead(source, direct, 10, 8);             // block 0, read
     ExpectSameRead(source, direct, 2 * kBlock + 5, 8); // block 2, read: the budget is spent
@@ -160,7 +160,7 @@ TEST(ReadAheadSource, AWalkMovingOnReusesTheBlocksItLeftBehindUpToTheBound)
     const std::vector<std::uint8_t> bytes = Pattern(kBlocks * kBlock);
     MemorySource direct(bytes);
     RecordingSource file(bytes);
-    ReadAheadSource source(file, bytes.size(), kBlock, kBudget);
+    ReadAheadSource source(file, bytes.size(), ReadAheadSource::RunArena(), kBudget);
     Reads expected;
     for (std::size_t block = 0; block < kBlocks; ++block) {
         ExpectSameRead(source, direct, block * kBlock + 1, 4);
@@ -182,7 +182,7 @@ TEST(ReadAheadSource, ReuseEndsAtTheFirstBlockLeftWithOneRead)
     const std::vector<std::uint8_t> bytes = Pattern(kFileSize);
     MemorySource direct(bytes);
     RecordingSource file(bytes);
-    ReadAheadSource source(file, kFileSize, kBlock, 2);
+    ReadAheadSource source(file, kFileSize, ReadAheadSource::RunArena(), 2);
     ExpectSameRead(source, direct, 1, 4);
     ExpectSameRead(source, direct, 2, 4);              // block 0, twice
     ExpectSameRead(source, direct, kBlock + 1, 4);     // block 1, once
@@ -205,16 +205,16 @@ TEST(ReadAheadSource, OneBudgetOfBlocksServesTheWholeRun)
     RecordingSource second(bytes);
     {
         RecordingSource first(bytes);
-        ReadAheadSource holding(first, bytes.size());
+        ReadAheadSource holding(first, bytes.size(), ReadAheadSource::RunArena());
         for (std::size_t block = 0; block < kBlocks; ++block)
             ExpectSameRead(holding, direct, block * kBlock + 1, 4);
         EXPECT_EQ(first.reads.size(), kBlocks);
         EXPECT_EQ(first.reads.back(), (std::pair<std::uint64_t, std::size_t>{(kBlocks - 1) * kBlock + 1, 4}));
 
-        ReadAheadSource meanwhile(second, bytes.size());
+        ReadAheadSource meanwhile(second, bytes.size(), ReadAheadSource::RunArena());
         ExpectSameRead(meanwhile, direct, 10, 8);
     }
-    ReadAheadSource after(second, bytes.size());
+    ReadAheadSource after(second, bytes.size(), ReadAheadSource::RunArena());
     ExpectSameRead(after, direct, 20, 8);
     ExpectSameRead(after, direct, 30, 8);
     const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {{10, 8}, {0, kBlock}};
@@ -226,7 +226,7 @@ TEST(ReadAheadSource, FailedBlockReadDeliversNothingAndIsNotRepeated)
     RecordingSource file(Pattern(kFileSize));
     file.failFrom = kBlock;
     file.failTo = 2 * kBlock;
-    ReadAheadSource source(file, kFileSize);
+    ReadAheadSource source(file, kFileSize, ReadAheadSource::RunArena());
 
     std::array<std::uint8_t, 8> buffer{};
     buffer.fill(kUntouched);
@@ -249,7 +249,7 @@ TEST(ReadAheadSource, FileCutShortAfterItsOpenReadsLikeDirectReadsOfWhatIsLeft)
     const std::vector<std::uint8_t> left = Pattern(20000);
     MemorySource direct(left);
     RecordingSource file(left);
-    ReadAheadSource source(file, kFileSize);
+    ReadAheadSource source(file, kFileSize, ReadAheadSource::RunArena());
     for (const ReadCase& c : kReadCases) {
         SCOPED_TRACE(c.name);
         ExpectSameRead(source, direct, c.offset, c.length);
@@ -270,11 +270,12 @@ TEST(ReadAheadSource, SparseFiveGibibyteFileReadsLikeDirectReads)
     ASSERT_EQ(::pwrite(fd, marks.data(), 16, static_cast<off_t>(kSize - 16)), 16);
     ::close(fd);
 
-    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path);
-    std::optional<ReadOnlyFile> direct = ReadOnlyFile::Open(path);
+    OpenFailure failure;
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path, failure);
+    std::optional<ReadOnlyFile> direct = ReadOnlyFile::Open(path, failure);
     ASSERT_TRUE(file && direct);
     ASSERT_EQ(file->Size(), static_cast<std::int64_t>(kSize));
-    ReadAheadSource source(*file, kSize);
+    ReadAheadSource source(*file, kSize, ReadAheadSource::RunArena());
     const ReadCase cases[] = {
         {"start", 0, 512},
         {"below 4 GiB", 0xFFFFFFE0u, 16},

@@ -33,7 +33,8 @@ TEST(ReadOnlyFile, FirstOpenSharesWithNobodyAndPositionedReadsStopAtTheEnd)
     testing::TempDir dir;
     const std::string path = dir.Write("a.tif", {1, 2, 3, 4, 5});
     {
-        std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path);
+        OpenFailure failure;
+        std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path, failure);
         ASSERT_TRUE(file);
         EXPECT_EQ(file->Size(), 5);
         EXPECT_FALSE(AnotherProcessCanLock(path));
@@ -77,7 +78,8 @@ TEST(ReadOnlyFile, DescriptorIsNotInheritedByPrograms)
 {
     testing::TempDir dir;
     const std::string path = dir.Write("a.tif", {});
-    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path);
+    OpenFailure failure;
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path, failure);
     ASSERT_TRUE(file);
     int found = 0;
     for (const auto& link : std::filesystem::directory_iterator("/proc/self/fd")) {

@@ -24,6 +24,10 @@ private:
     std::string path_;
 };
 
+// The last-write time the tests give their files: 2004-12-24 13:45:11 UTC,
+// an odd second, which the FAT form cuts to 13:45:10.
+inline constexpr std::time_t kWrittenAt = 1103895911;
+
 // Sets the last-write time of path.
 void SetModificationTime(const std::string& path, std::time_t when);
 

@@ -108,4 +108,19 @@ TiffBuilder::Entry TiffBuilder::AtOffset(std::uint16_t tag, std::uint16_t type, 
     return {tag, type, count, FieldLong(offset)};
 }
 
+std::vector<std::uint8_t> SmallTiff(int directories, int entries)
+{
+    TiffBuilder tiff;
+    std::vector<TiffBuilder::Entry> list;
+    for (int i = 0; i < entries; ++i)
+        list.push_back(tiff.Short(static_cast<std::uint16_t>(0xC000 + i), 1));
+    std::size_t nextAt = 0;
+    for (int d = 0; d < directories; ++d) {
+        if (d > 0)
+            tiff.Put32(nextAt, static_cast<std::uint32_t>(tiff.Size()));
+        nextAt = tiff.AppendDirectory(list);
+    }
+    return tiff.Bytes();
+}
+
 } // namespace tagskop::testing

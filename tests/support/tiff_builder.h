@@ -55,4 +55,8 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
+// A little-endian file of `directories` chained directories, each holding
+// `entries` entries of an unrecognised tag.
+std::vector<std::uint8_t> SmallTiff(int directories = 1, int entries = 3);
+
 } // namespace tagskop::testing

@@ -1,12 +1,11 @@
-// Dropping files onto the window: the extension test, the drop's order, the
-// error in a walk that ends a drop, URLs of this and of other machines, and
+// Dropping files onto the window: the drop's order, the error in a walk that
+// ends a drop, URLs of this and of other machines, and
 // drops taken only as copies.
 #include "tests/support/tiff_builder.h"
 #include "tests/window/window_test_support.h"
 #include "window/analysis_grid.h"
 #include "window/analysis_table_model.h"
 #include "window/t_form1.h"
-#include "window/tiff_extension.h"
 #include "window/unwritten_settings.h"
 
 #include <QAbstractButton>
@@ -40,30 +39,6 @@ class DropTest : public QObject {
 
 private slots:
     void initTestCase() { tagskop::KeepQtSettingsUnwritten(); }
-
-    void ExtensionTest_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("passes");
-        QTest::newRow("mixed case") << "/bilder/scan.Tif" << true;
-        QTest::newRow("upper case, four letters") << "/bilder/SCAN.TIFF" << true;
-        QTest::newRow("lower case") << "/bilder/scan.tiff" << true;
-        QTest::newRow("only an extension") << "/bilder/.tif" << true;
-        QTest::newRow("no folder") << "scan.tif" << true;
-        QTest::newRow("a later extension") << "/bilder/scan.tif.bak" << false;
-        QTest::newRow("short extension") << "/bilder/scan.tf" << false;
-        QTest::newRow("no extension") << "/bilder/scan" << false;
-        QTest::newRow("dot only in the folder") << "/bilder/x.tif/scan" << false;
-        QTest::newRow("ends in a slash") << "/bilder/x.tif/" << false;
-        QTest::newRow("trailing blank") << "/bilder/scan.tif " << false;
-    }
-
-    void ExtensionTest()
-    {
-        QFETCH(QString, path);
-        QFETCH(bool, passes);
-        QCOMPARE(tagskop::PassesExtensionTest(path), passes);
-    }
 
     // a.tif and then c.TIFF are analysed, the others passed over; the window
     // ends up showing c.TIFF.

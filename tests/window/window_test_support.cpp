@@ -1,6 +1,5 @@
 #include "tests/window/window_test_support.h"
 
-#include "tests/support/tiff_builder.h"
 #include "window/analysis_grid.h"
 #include "window/analysis_table_model.h"
 #include "window/t_form1.h"
@@ -49,21 +48,6 @@ QString WriteFile(const QString& dir, const QString& name, const std::vector<std
         return {};
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     return path;
-}
-
-std::vector<std::uint8_t> SmallTiff(int directories, int entries)
-{
-    TiffBuilder tiff;
-    std::vector<TiffBuilder::Entry> list;
-    for (int i = 0; i < entries; ++i)
-        list.push_back(tiff.Short(static_cast<std::uint16_t>(0xC000 + i), 1));
-    std::size_t nextAt = 0;
-    for (int d = 0; d < directories; ++d) {
-        if (d > 0)
-            tiff.Put32(nextAt, static_cast<std::uint32_t>(tiff.Size()));
-        nextAt = tiff.AppendDirectory(list);
-    }
-    return tiff.Bytes();
 }
 
 DropOutcome DropOnto(TForm1& form, const QList<QUrl>& urls, Qt::DropActions offered, Qt::DropAction proposed)

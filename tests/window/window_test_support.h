@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/tiff_builder.h"
 #include "window/design_scale.h"
 
 #include <QApplication>
@@ -30,10 +31,6 @@ void WhenModalShows(std::function<void(QWidget& modal)> act);
 
 // Writes bytes to dir/name and returns the full path.
 QString WriteFile(const QString& dir, const QString& name, const std::vector<std::uint8_t>& bytes);
-
-// A little-endian file of `directories` chained directories, each holding
-// `entries` entries of an unrecognised tag.
-std::vector<std::uint8_t> SmallTiff(int directories = 1, int entries = 3);
 
 struct DropOutcome {
     bool accepted;

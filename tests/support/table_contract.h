@@ -1,92 +1,23 @@
-// The one contract of the analysis table, held by each of its three
-// implementations: the memory table, the window's model table and the dump's
-// streamed table.
-#include "analysis/memory_table.h"
-#include "cli/dump_output.h"
-#include "cli/dump_table.h"
-#include "cli/tsv_format.h"
-#include "intake/file_facts.h"
-#include "tests/support/descriptor_contents.h"
-#include "window/analysis_table_model.h"
-#include "window/model_table.h"
+#pragma once
+
+// The one contract of the analysis table (analysis/analysis_table.h), as
+// typed tests that each table's own tests instantiate with a subject: a
+// struct with Table(), the table, Written(), the rows it shows from the title
+// row on, and kServesOneWalk, whether it refuses a second walk.
+#include "analysis/analysis_table.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
-#include <unistd.h>
 #include <vector>
 
-namespace tagskop {
-namespace {
+namespace tagskop::testing {
 
 using Row = std::array<std::string, 3>;
 using Rows = std::vector<Row>;
-
-struct MemorySubject {
-    MemoryTable table;
-
-    AnalysisTable& Table() { return table; }
-    Rows Written() { return {table.Rows().begin(), table.Rows().end()}; }
-};
-
-struct ModelSubject {
-    AnalysisTableModel model;
-    ModelTable table{model};
-
-    AnalysisTable& Table() { return table; }
-    Rows Written()
-    {
-        Rows rows(1);
-        for (int column = 0; column < 3; ++column)
-            rows[0][column] = model.headerData(column, Qt::Horizontal).toString().toStdString();
-        for (int row = 0; row < model.rowCount(); ++row) {
-            Row& cells = rows.emplace_back();
-            for (int column = 0; column < 3; ++column)
-                cells[column] = model.index(row, column).data().toString().toStdString();
-        }
-        return rows;
-    }
-};
-
-// The dump's table writes to its output as the cells come; its rows are read
-// back from the output's lines behind the five fact lines.
-struct DumpSubject {
-    DumpSubject() { table.Begin(facts); }
-    ~DumpSubject() { std::fclose(file); }
-
-    AnalysisTable& Table() { return table; }
-    Rows Written()
-    {
-        table.Finish();
-        out.Flush();
-        const std::string text = testing::DescriptorContents(::fileno(file));
-        Rows rows;
-        int line = 0;
-        for (std::size_t at = 0; at < text.size(); ++line) {
-            const std::size_t end = text.find('\n', at);
-            const std::string_view cells = std::string_view(text).substr(at, end - at);
-            at = end + 1;
-            if (line < 5)
-                continue; // the facts
-            const std::size_t first = cells.find('\t'), second = cells.find('\t', first + 1);
-            rows.push_back({std::string(cells.substr(0, first)),
-                            std::string(cells.substr(first + 1, second - first - 1)),
-                            std::string(cells.substr(second + 1))});
-        }
-        return rows;
-    }
-
-    std::FILE* file = std::tmpfile();
-    DumpOutput out{::fileno(file)};
-    TsvFormat format{false};
-    FileFacts facts;
-    DumpTable table{out, format};
-};
 
 template <typename Subject> class TableContractTest : public ::testing::Test {
 protected:
@@ -109,16 +40,15 @@ private:
     Subject subject_;
 };
 
-using Subjects = ::testing::Types<MemorySubject, ModelSubject, DumpSubject>;
-TYPED_TEST_SUITE(TableContractTest, Subjects);
+TYPED_TEST_SUITE_P(TableContractTest);
 
-TYPED_TEST(TableContractTest, StartsAsAFreshWindowWithTwoEmptyRows)
+TYPED_TEST_P(TableContractTest, StartsAsAFreshWindowWithTwoEmptyRows)
 {
     EXPECT_EQ(this->Table().RowCount(), 2);
     EXPECT_EQ(this->Written(), (Rows{{"", "", ""}, {"", "", ""}}));
 }
 
-TYPED_TEST(TableContractTest, RowsWrittenInOrderWithCellsLeftUnwrittenAndRowsReserved)
+TYPED_TEST_P(TableContractTest, RowsWrittenInOrderWithCellsLeftUnwrittenAndRowsReserved)
 {
     this->WriteTitleAndHeader();
     AnalysisTable& table = this->Table();
@@ -137,7 +67,7 @@ TYPED_TEST(TableContractTest, RowsWrittenInOrderWithCellsLeftUnwrittenAndRowsRes
                     {"", "", ""}}));
 }
 
-TYPED_TEST(TableContractTest, HeaderTestCutsToTheTitleRow)
+TYPED_TEST_P(TableContractTest, HeaderTestCutsToTheTitleRow)
 {
     AnalysisTable& table = this->Table();
     table.SetCell(0, 0, "Sektion");
@@ -149,7 +79,7 @@ TYPED_TEST(TableContractTest, HeaderTestCutsToTheTitleRow)
     EXPECT_EQ(this->Written(), (Rows{{"Sektion", "Feld", "Wert"}}));
 }
 
-TYPED_TEST(TableContractTest, RowsAboveTheLastCellWrittenMayBeCutAndAdded)
+TYPED_TEST_P(TableContractTest, RowsAboveTheLastCellWrittenMayBeCutAndAdded)
 {
     this->WriteTitleAndHeader();
     AnalysisTable& table = this->Table();
@@ -161,15 +91,15 @@ TYPED_TEST(TableContractTest, RowsAboveTheLastCellWrittenMayBeCutAndAdded)
               (Rows{{"Sektion", "Feld", "Wert"}, {"Hdr I", "Adr IFD1", "00000008"}, {"IFD", "", ""}, {"", "", ""}}));
 }
 
-// A table that outlives a walk takes the next one from cell (0, 0) on; the
-// dump's table serves one walk per file.
-TYPED_TEST(TableContractTest, CellZeroZeroBeginsTheNextWalk)
+// A table that outlives a walk takes the next one from cell (0, 0) on; a
+// table that serves one walk (the dump's, one per file) refuses it.
+TYPED_TEST_P(TableContractTest, CellZeroZeroBeginsTheNextWalk)
 {
     this->WriteTitleAndHeader();
     AnalysisTable& table = this->Table();
     table.SetRowCount(5);
     table.SetCell(0, 4, "IFD");
-    if constexpr (std::is_same_v<TypeParam, DumpSubject>) {
+    if constexpr (TypeParam::kServesOneWalk) {
         EXPECT_THROW(table.SetCell(0, 0, "Sektion"), std::logic_error);
     } else {
         table.SetCell(0, 0, "Sektion");
@@ -183,7 +113,7 @@ TYPED_TEST(TableContractTest, CellZeroZeroBeginsTheNextWalk)
 
 // Every misuse is a logic_error and leaves the table as it was, so that the
 // walk's own rows still come out whole.
-TYPED_TEST(TableContractTest, MisuseIsALogicErrorAndChangesNothing)
+TYPED_TEST_P(TableContractTest, MisuseIsALogicErrorAndChangesNothing)
 {
     this->WriteTitleAndHeader();
     AnalysisTable& table = this->Table();
@@ -221,5 +151,9 @@ TYPED_TEST(TableContractTest, MisuseIsALogicErrorAndChangesNothing)
                     {"IFD", "", ""}}));
 }
 
-} // namespace
-} // namespace tagskop
+REGISTER_TYPED_TEST_SUITE_P(TableContractTest, StartsAsAFreshWindowWithTwoEmptyRows,
+                            RowsWrittenInOrderWithCellsLeftUnwrittenAndRowsReserved, HeaderTestCutsToTheTitleRow,
+                            RowsAboveTheLastCellWrittenMayBeCutAndAdded, CellZeroZeroBeginsTheNextWalk,
+                            MisuseIsALogicErrorAndChangesNothing);
+
+} // namespace tagskop::testing
