@@ -88,13 +88,6 @@ void ReportLayout(const ByteMap& map, FindingSink& sink)
 {
     ReportSharing(map, sink);
     ReportUnreferenced(map, sink);
-    if (!map.complete) {
-        Finding finding;
-        finding.id = FindingId::MapLimit;
-        finding.text = "The file references more than " + std::to_string(MapBuilder::kMaxReferences)
-            + " separate ranges; the map holds the first of them and its layout findings cover only those.";
-        sink.Report(std::move(finding));
-    }
 }
 
 } // namespace tagskop::audit

@@ -9,7 +9,7 @@ namespace tagskop::audit {
 // earlier one or takes the same bytes as a range of another kind (overlap),
 // each range referenced more than once by one kind (shared-range), the bytes
 // that no structure references beyond pad bytes (unreferenced-bytes, once
-// for the file) and a map that could not hold every reference (map-limit).
+// for the file).
 void ReportLayout(const ByteMap& map, FindingSink& sink);
 
 } // namespace tagskop::audit

@@ -27,8 +27,8 @@ std::string DescribeRegion(const ByteMap& map, const Region& region);
 // "0.0%" for an empty whole), whatever the locale.
 std::string ShareText(std::uint64_t part, std::uint64_t whole);
 
-// The closing line of a file's map: "referenced N (S)", "unreferenced N (S)"
-// and "past-end N (S)", joined by TAB.
+// The closing line of a file's map: "size N", "referenced N (S)",
+// "unreferenced N (S)" and "past-end N (S)", joined by TAB.
 std::string CoverageText(const ByteMap& map);
 
 } // namespace tagskop::audit

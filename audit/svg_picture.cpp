@@ -148,7 +148,7 @@ void SvgPicture::AddBand(std::string_view name, const ByteMap& map, std::string_
     const double top = kLegendHeight + height_;
     std::string out = "<g class=\"file\">\n";
     AppendText(out, kMargin, top + 16, "14", name, "bold");
-    std::string summary = "size " + std::to_string(map.fileSize) + "  " + CoverageText(map);
+    std::string summary = CoverageText(map);
     std::replace(summary.begin(), summary.end(), '\t', ' ');
     if (!error.empty())
         summary = std::string(error);

@@ -1,3 +1,4 @@
+#include "cli/audit_views.h"
 #include "cli/dump_file.h"
 #include "cli/dump_output.h"
 #include "cli/dump_table.h"
@@ -22,13 +23,16 @@ constexpr std::string_view kUsage =
     "one tab-separated row per line.\n"
     "\n"
     "  --json      one JSON object per FILE, each on one line (JSON Lines)\n"
+    "  --map       where every byte lies: every region of each FILE, in file order\n"
+    "  --check     what is wrong: every finding of each FILE, with its severity and id\n"
+    "  --svg       with --map: one SVG picture of every FILE's map\n"
     "  -h, --help  show this help and exit\n"
     "  --version   show the version and exit\n"
     "  --          end of the options: every argument after it is a FILE\n"
     "\n"
     "Exit status: 0 when every FILE was walked to its status line, 1 when any could not\n"
     "be opened, had no TIFF header or ended with an error, or the output could not be\n"
-    "written; 2 for a usage error.\n";
+    "written; 2 for a usage error. With --check, 1 also when any FILE has an error.\n";
 
 constexpr std::string_view kVersion = "tagskop-dump " TAGSKOP_VERSION "\n";
 
@@ -67,6 +71,7 @@ int main(int argc, char** argv)
     std::vector<std::string_view> files;
     files.reserve(static_cast<std::size_t>(argc));
     bool json = false;
+    bool map = false, check = false, svg = false;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -80,10 +85,20 @@ int main(int argc, char** argv)
             return Answer(kVersion);
         } else if (argument == "--json") {
             json = true;
+        } else if (argument == "--map") {
+            map = true;
+        } else if (argument == "--check") {
+            check = true;
+        } else if (argument == "--svg") {
+            svg = true;
         } else {
             return UsageError("unrecognized option '" + std::string(argument) + "'");
         }
     }
+    if (map && check)
+        return UsageError("--map and --check exclude each other");
+    if (svg && (!map || json))
+        return UsageError("--svg goes with --map, without --json");
     if (files.empty()) {
         tagskop::WriteAll(STDERR_FILENO, kUsage);
         return 2;
@@ -93,16 +108,22 @@ int main(int argc, char** argv)
     // One run is short: the zone's rules are taken once, not for every file.
     tagskop::TakeTimeZoneRules();
 
-    std::unique_ptr<tagskop::DumpFormat> format;
-    if (json)
-        format = std::make_unique<tagskop::JsonFormat>();
-    else
-        format = std::make_unique<tagskop::TsvFormat>(files.size() > 1);
     tagskop::DumpOutput out(STDOUT_FILENO);
-    tagskop::DumpTable table(out, *format);
     bool allWalked = true;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        allWalked = tagskop::DumpFile(std::string(files[i]), static_cast<int>(i), *format, table, out) && allWalked;
+    if (map || check) {
+        const auto view = check ? tagskop::AuditView::Check : svg ? tagskop::AuditView::Svg : tagskop::AuditView::Map;
+        allWalked = tagskop::RunAuditView(view, json, files, out);
+    } else {
+        std::unique_ptr<tagskop::DumpFormat> format;
+        if (json)
+            format = std::make_unique<tagskop::JsonFormat>();
+        else
+            format = std::make_unique<tagskop::TsvFormat>(files.size() > 1);
+        tagskop::DumpTable table(out, *format);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            allWalked
+                = tagskop::DumpFile(std::string(files[i]), static_cast<int>(i), *format, table, out) && allWalked;
+    }
     out.Flush();
     if (out.Failed()) {
         tagskop::WriteMessage(kWriteError);
