@@ -50,6 +50,8 @@ public:
     // the map is full.
     std::uint32_t AddOwner(std::string path);
     void Add(const Reference& reference);
+    // The path of an owner that AddOwner named.
+    std::string_view OwnerPath(std::uint32_t owner) const { return owners_.at(owner); }
     // Whether anything was left out.
     bool Capped() const { return capped_; }
 

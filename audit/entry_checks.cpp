@@ -33,8 +33,7 @@ std::string Plural(std::uint64_t count, std::string_view one, std::string_view m
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-void CheckRule(const AuditContext& context, const anatomy::Ifd& ifd, const anatomy::Entry& entry,
-               std::uint64_t samples)
+void CheckRule(const AuditContext& context, const anatomy::Ifd& ifd, const anatomy::Entry& entry, std::uint64_t samples)
 {
     const std::optional<TagRule> rule = RuleOf(entry.tag);
     if (!rule || !RulesApply(ifd.kind))
@@ -99,8 +98,8 @@ bool CheckArea(const AuditContext& context, const anatomy::Ifd& ifd, const anato
     if (!entry.byteSize || (!context.Big() && *entry.byteSize > kClassicLimit)) {
         context.Report(FindingId::CountOverflow, entry.position, ifd.path, entry.tag,
                        tag + " in " + ifd.path + " declares " + std::to_string(entry.count) + " values of "
-                           + std::to_string(size) + " bytes, more than "
-                           + (context.Big() ? "64" : "32") + "-bit offsets can address.");
+                           + std::to_string(size) + " bytes, more than " + (context.Big() ? "64" : "32")
+                           + "-bit offsets can address.");
     }
     if (entry.inField)
         return true;

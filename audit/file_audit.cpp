@@ -7,7 +7,9 @@
 #include "audit/layout_findings.h"
 
 #include <array>
+#include <cstdlib>
 #include <optional>
+#include <unordered_map>
 
 namespace tagskop::audit {
 namespace {
@@ -72,6 +74,46 @@ std::string LinkText(const IfdLink& link)
     return "The child offset in " + TagLabel(link.tag, anatomy::IfdKind::Image) + " of " + link.parentPath;
 }
 
+// One step of an IFD path: its chain and its place in it. "IFD2" is the
+// main chain's third IFD, "SubIFD0+3" the fourth IFD of the chain that
+// begins at SubIFD0.
+struct Step {
+    std::string_view chain;
+    std::uint64_t index = 0;
+};
+
+Step StepOf(std::string_view step, bool first)
+{
+    if (first)
+        return {"IFD", std::strtoull(std::string(step.substr(3)).c_str(), nullptr, 10)};
+    const std::size_t plus = step.find('+');
+    if (plus == std::string_view::npos)
+        return {step, 0};
+    return {step.substr(0, plus), std::strtoull(std::string(step.substr(plus + 1)).c_str(), nullptr, 10)};
+}
+
+// Whether the IFD at path was read on the way to the IFD at from: an IFD
+// before it in its own chain or in the chain of one of its parents, or one of
+// those parents. A link from there back to it makes a loop; a link to an IFD
+// read elsewhere only names it twice.
+bool OnTheWay(std::string_view path, std::string_view from)
+{
+    for (bool first = true;; first = false) {
+        const std::size_t pathEnd = path.find('/');
+        const std::size_t fromEnd = from.find('/');
+        const Step target = StepOf(path.substr(0, pathEnd), first);
+        const Step here = StepOf(from.substr(0, fromEnd), first);
+        if (target.chain != here.chain || target.index > here.index)
+            return false;
+        if (pathEnd == std::string_view::npos)
+            return true;
+        if (fromEnd == std::string_view::npos || target.index != here.index)
+            return false;
+        path.remove_prefix(pathEnd + 1);
+        from.remove_prefix(fromEnd + 1);
+    }
+}
+
 class Auditor final : public anatomy::StructureVisitor {
 public:
     Auditor(ByteSource& file, std::uint64_t fileSize, FindingSink* sink)
@@ -107,10 +149,20 @@ public:
             context_.Report(FindingId::IfdPastEnd, link.position, link.parentPath, tag,
                             where + ", at or past the end of the file (" + Offset(context_.fileSize) + " bytes).");
             return;
-        case LinkOutcome::Loop:
+        case LinkOutcome::Loop: {
+            const auto read = ifdAt_.find(link.offset);
+            if (read != ifdAt_.end() && !OnTheWay(map_.OwnerPath(read->second), link.parentPath)) {
+                context_.Report(FindingId::SharedRange, link.position, link.parentPath, tag,
+                                where + ", where " + std::string(map_.OwnerPath(read->second))
+                                    + " was read already: one IFD is named twice.");
+                return;
+            }
             context_.Report(FindingId::IfdLoop, link.position, link.parentPath, tag,
-                            where + ", where an IFD was already read: the chain loops.");
+                            where + ", where "
+                                + (read != ifdAt_.end() ? std::string(map_.OwnerPath(read->second)) : "an IFD")
+                                + " was read already on the way there: the chain loops.");
             return;
+        }
         case LinkOutcome::Capped:
             context_.Report(FindingId::IfdLimit, link.position, link.parentPath, tag,
                             where + ", beyond the IFDs, depth or children that are read of one file.");
@@ -121,6 +173,8 @@ public:
     void OnIfd(const anatomy::Ifd& ifd) override
     {
         const std::uint32_t owner = map_.AddOwner(ifd.path);
+        if (owner != kNoOwner)
+            ifdAt_.emplace(ifd.offset, owner);
         map_.Add({ifd.offset, ifd.declaredSize, RegionKind::Ifd, owner, 0, 0});
         if (ifd.offset % 2 != 0)
             context_.Report(FindingId::IfdOddOffset, ifd.offset, ifd.path, std::nullopt,
@@ -151,6 +205,7 @@ public:
 private:
     AuditContext context_;
     MapBuilder map_;
+    std::unordered_map<std::uint64_t, std::uint32_t> ifdAt_; // IFDs read, by offset, as far as the map names them
 };
 
 } // namespace

@@ -91,9 +91,10 @@ std::string ShareText(std::uint64_t part, std::uint64_t whole)
 std::string CoverageText(const ByteMap& map)
 {
     const Coverage& c = map.coverage;
-    return "size " + std::to_string(map.fileSize) + "\treferenced " + std::to_string(c.referenced) + " (" + ShareText(c.referenced, map.fileSize) + ")\t"
-        + "unreferenced " + std::to_string(c.unreferenced) + " (" + ShareText(c.unreferenced, map.fileSize) + ")\t"
-        + "past-end " + std::to_string(c.pastEnd) + " (" + ShareText(c.pastEnd, map.fileSize) + ")";
+    return "size " + std::to_string(map.fileSize) + "\treferenced " + std::to_string(c.referenced) + " ("
+        + ShareText(c.referenced, map.fileSize) + ")\t" + "unreferenced " + std::to_string(c.unreferenced) + " ("
+        + ShareText(c.unreferenced, map.fileSize) + ")\t" + "past-end " + std::to_string(c.pastEnd) + " ("
+        + ShareText(c.pastEnd, map.fileSize) + ")";
 }
 
 } // namespace tagskop::audit

@@ -121,8 +121,7 @@ int main(int argc, char** argv)
             format = std::make_unique<tagskop::TsvFormat>(files.size() > 1);
         tagskop::DumpTable table(out, *format);
         for (std::size_t i = 0; i < files.size(); ++i)
-            allWalked
-                = tagskop::DumpFile(std::string(files[i]), static_cast<int>(i), *format, table, out) && allWalked;
+            allWalked = tagskop::DumpFile(std::string(files[i]), static_cast<int>(i), *format, table, out) && allWalked;
     }
     out.Flush();
     if (out.Failed()) {

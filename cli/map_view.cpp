@@ -88,11 +88,12 @@ void WriteMapJson(DumpOutput& out, const PathAudit& audit)
             }
         }
         const audit::Coverage& c = map.coverage;
-        text += "],\"coverage\":{\"referenced\":" + std::to_string(c.referenced) + ",\"unreferenced\":"
-            + std::to_string(c.unreferenced) + ",\"past_end\":" + std::to_string(c.pastEnd)
+        text += "],\"coverage\":{\"referenced\":" + std::to_string(c.referenced)
+            + ",\"unreferenced\":" + std::to_string(c.unreferenced) + ",\"past_end\":" + std::to_string(c.pastEnd)
             + ",\"pad\":" + std::to_string(c.pad) + "},\"complete\":" + (map.complete ? "true" : "false");
     } else {
-        text += ",\"size\":null,\"format\":null,\"byte_order\":null,\"regions\":[],\"coverage\":null,\"complete\":false";
+        text +=
+            ",\"size\":null,\"format\":null,\"byte_order\":null,\"regions\":[],\"coverage\":null,\"complete\":false";
     }
     text += ",\"error\":";
     if (audit.failure.empty())
