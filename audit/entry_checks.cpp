@@ -170,12 +170,12 @@ void CheckEntries(AuditContext& context, const anatomy::Ifd& ifd)
     bool unsortedReported = false;
     for (std::size_t i = 0; i < ifd.entries.size(); ++i) {
         const anatomy::Entry& entry = ifd.entries[i];
-        if (i > 0 && entry.tag < ifd.entries[i - 1].tag && !unsortedReported) {
+        if (i > 0 && entry.tag <= ifd.entries[i - 1].tag && !unsortedReported) {
             unsortedReported = true;
             context.Report(FindingId::TagsUnsorted, entry.position, ifd.path, entry.tag,
                            "In " + ifd.path + ", " + TagLabel(entry.tag, ifd.kind) + " follows "
                                + TagLabel(ifd.entries[i - 1].tag, ifd.kind)
-                               + ": the entries are not in ascending order of their tags.");
+                               + ": the entries are not in strictly ascending order of their tags.");
         }
         if (seen->test(entry.tag))
             context.Report(FindingId::DuplicateTag, entry.position, ifd.path, entry.tag,
