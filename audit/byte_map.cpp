@@ -141,9 +141,10 @@ std::uint32_t MapBuilder::AddOwner(std::string path)
 
 void MapBuilder::Add(const Reference& reference)
 {
-    if (reference.size == 0)
-        return;
+    // A range at the very last offset holds nothing that an offset can name.
     const std::uint64_t end = SaturatingEnd(reference.start, reference.size);
+    if (end <= reference.start)
+        return;
     if (IsBlockKind(reference.kind) && !regions_.empty()) {
         Region& last = regions_.back();
         if (last.kind == reference.kind && last.owner == reference.owner && last.tag == reference.tag

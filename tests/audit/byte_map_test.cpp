@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -135,6 +136,11 @@ const MapCase kMapCases[] = {
       "21\t23\t2\tvalues\tIFD0\t306\t\todd", "23\t25\t2\tunreferenced\t\t\t\t", "25\t26\t1\tvalues\tIFD0\t315\t\todd",
       "26\t27\t1\tunreferenced\t\t\t\t"},
      {21, 6, 0, 1}},
+    {"RangeAtTheLastOffsetIsNoRegion",
+     {Header(), Values(std::numeric_limits<std::uint64_t>::max(), 16, 270)},
+     8,
+     {"0\t8\t8\theader\t\t\t\t"},
+     {8, 0, 0, 0}},
     {"EmptyFileHasOnlyPastEndRegions", {Header()}, 0, {"0\t8\t8\theader\t\t\t\tpast-end"}, {0, 0, 8, 0}},
 };
 
