@@ -37,17 +37,13 @@ std::uint64_t VisitStoredValues(ByteSource& file, const Entry& entry, std::uint6
     const std::size_t size = StoredValueSize(entry.type);
     if (size == 0)
         return 0;
-    const std::uint64_t wanted = std::min(entry.count, limit);
+    const std::uint64_t readable = std::min(ValuesInFile(entry, fileSize), limit);
     if (entry.inField) {
         const std::span<const std::uint8_t> field(entry.field);
-        for (std::uint64_t i = 0; i < wanted; ++i)
+        for (std::uint64_t i = 0; i < readable; ++i)
             take(i, field.subspan(static_cast<std::size_t>(i) * size, size));
-        return wanted;
+        return readable;
     }
-    if (entry.valueOffset >= fileSize)
-        return 0;
-    const std::uint64_t inFile = (fileSize - entry.valueOffset) / size;
-    const std::uint64_t readable = std::min(wanted, inFile);
     const std::size_t perBlock = kBlockBytes / size;
     std::array<std::uint8_t, kBlockBytes> block;
     std::uint64_t done = 0;
@@ -74,6 +70,18 @@ template <typename Value> std::vector<Value> Reserved(std::uint64_t count, std::
 }
 
 } // namespace
+
+std::uint64_t ValuesInFile(const Entry& entry, std::uint64_t fileSize)
+{
+    const std::size_t size = StoredValueSize(entry.type);
+    if (size == 0)
+        return 0;
+    if (entry.inField)
+        return entry.count;
+    if (entry.valueOffset >= fileSize)
+        return 0;
+    return std::min(entry.count, (fileSize - entry.valueOffset) / size);
+}
 
 std::uint64_t ValuePosition(const StructureHeader& header, const Entry& entry, std::uint64_t index)
 {

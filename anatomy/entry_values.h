@@ -47,6 +47,10 @@ bool ForEachUnsigned(ByteSource& file, const StructureHeader& header, const Entr
                      const std::function<void(std::uint64_t index, std::uint64_t value)>& visit,
                      std::uint64_t limit = std::numeric_limits<std::uint64_t>::max());
 
+// How many of the entry's declared values lie whole inside the file, in its
+// value field or its value area; 0 for a type without a known size.
+std::uint64_t ValuesInFile(const Entry& entry, std::uint64_t fileSize);
+
 // Where the value of that index is stored in the file: inside the entry's
 // value field, or in its value area. For an entry of a type with a known size.
 std::uint64_t ValuePosition(const StructureHeader& header, const Entry& entry, std::uint64_t index);

@@ -305,19 +305,20 @@ StructureOutcome ReadHeader(ByteSource& file, std::uint64_t fileSize)
     const std::uint16_t version = Load16(view, 2, order);
     if (version == 42) {
         if (arrived < 8)
-            return {HeaderProblem::TooShort, std::nullopt};
-        return {HeaderProblem::None,
-                StructureHeader{order, TiffFormat::Classic, version, Load32(view, 4, order), 4, 8}};
+            return {HeaderProblem::TooShort, std::nullopt, version};
+        return {HeaderProblem::None, StructureHeader{order, TiffFormat::Classic, version, Load32(view, 4, order), 4, 8},
+                version};
     }
     if (version != 43)
-        return {HeaderProblem::UnknownVersion, std::nullopt};
+        return {HeaderProblem::UnknownVersion, std::nullopt, version};
     if (arrived < 8)
-        return {HeaderProblem::TooShort, std::nullopt};
+        return {HeaderProblem::TooShort, std::nullopt, version};
     if (Load16(view, 4, order) != 8 || Load16(view, 6, order) != 0)
-        return {HeaderProblem::BadBigTiffHeader, std::nullopt};
+        return {HeaderProblem::BadBigTiffHeader, std::nullopt, version};
     if (arrived < 16)
-        return {HeaderProblem::TooShort, std::nullopt};
-    return {HeaderProblem::None, StructureHeader{order, TiffFormat::Big, version, Load64(view, 8, order), 8, 16}};
+        return {HeaderProblem::TooShort, std::nullopt, version};
+    return {HeaderProblem::None, StructureHeader{order, TiffFormat::Big, version, Load64(view, 8, order), 8, 16},
+            version};
 }
 
 StructureOutcome ReadStructure(ByteSource& file, std::uint64_t fileSize, StructureVisitor& visitor)

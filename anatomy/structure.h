@@ -104,6 +104,7 @@ public:
 struct StructureOutcome {
     HeaderProblem problem;
     std::optional<StructureHeader> header; // present when the header could be read
+    std::uint16_t version = 0;             // as stored, once the byte-order mark was read
 };
 
 // The reader's bounds, which no real file meets. Every IFD is read at most

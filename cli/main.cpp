@@ -4,12 +4,18 @@
 #include "cli/dump_table.h"
 #include "cli/json_format.h"
 #include "cli/messages.h"
+#include "cli/tree_json.h"
+#include "cli/tree_tsv.h"
+#include "cli/tree_values.h"
+#include "cli/tree_view.h"
 #include "cli/tsv_format.h"
 #include "platform/file_time.h"
 #include "platform/write_all.h"
 
+#include <charconv>
 #include <clocale>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -26,6 +32,10 @@ constexpr std::string_view kUsage =
     "  --map       where every byte lies: every region of each FILE, in file order\n"
     "  --check     what is wrong: every finding of each FILE, with its severity and id\n"
     "  --svg       with --map: one SVG picture of every FILE's map\n"
+    "  --tree      the whole structure instead: every IFD of the chain and its\n"
+    "              children, every entry and its typed values\n"
+    "  --values=N  with --tree, the values shown of an entry (24; the JSON holds\n"
+    "              up to 65536)\n"
     "  -h, --help  show this help and exit\n"
     "  --version   show the version and exit\n"
     "  --          end of the options: every argument after it is a FILE\n"
@@ -64,6 +74,30 @@ int UsageError(std::string_view problem)
     return 2;
 }
 
+// N of --values=N: 0 to kJsonValues.
+std::optional<std::uint64_t> ShownValues(std::string_view text)
+{
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > tagskop::kJsonValues)
+        return std::nullopt;
+    return value;
+}
+
+// The tree view of each file; true when every one was read.
+bool DumpTrees(const std::vector<std::string_view>& files, bool json, std::uint64_t shown, tagskop::DumpOutput& out)
+{
+    std::unique_ptr<tagskop::TreeWriter> writer;
+    if (json)
+        writer = std::make_unique<tagskop::TreeJsonWriter>(out);
+    else
+        writer = std::make_unique<tagskop::TreeTsvWriter>(out, files.size() > 1, shown);
+    bool allRead = true;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        allRead = tagskop::DumpTree(std::string(files[i]), static_cast<int>(i), *writer, out) && allRead;
+    return allRead;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -72,6 +106,8 @@ int main(int argc, char** argv)
     files.reserve(static_cast<std::size_t>(argc));
     bool json = false;
     bool map = false, check = false, svg = false;
+    bool tree = false;
+    std::uint64_t shown = tagskop::kShownValues;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -91,17 +127,36 @@ int main(int argc, char** argv)
             check = true;
         } else if (argument == "--svg") {
             svg = true;
+        } else if (argument == "--tree") {
+            tree = true;
+        } else if (argument.starts_with("--values=")) {
+            const std::optional<std::uint64_t> count = ShownValues(argument.substr(9));
+            if (!count)
+                return UsageError("invalid value count '" + std::string(argument.substr(9)) + "'");
+            shown = *count;
         } else {
             return UsageError("unrecognized option '" + std::string(argument) + "'");
         }
     }
-    if (map && check)
-        return UsageError("--map and --check exclude each other");
+    if (int{map} + int{check} + int{tree} > 1)
+        return UsageError("--tree, --map and --check exclude each other");
     if (svg && (!map || json))
         return UsageError("--svg goes with --map, without --json");
     if (files.empty()) {
         tagskop::WriteAll(STDERR_FILENO, kUsage);
         return 2;
+    }
+
+    if (tree) {
+        // Nothing in the tree view depends on the locale or the time zone.
+        tagskop::DumpOutput out(STDOUT_FILENO);
+        const bool allRead = DumpTrees(files, json, shown, out);
+        out.Flush();
+        if (out.Failed()) {
+            tagskop::WriteMessage(kWriteError);
+            return 1;
+        }
+        return allRead ? 0 : 1;
     }
 
     TakeUsersLocale();

@@ -156,7 +156,8 @@ struct UsageCase {
 const UsageCase kUsageCases[] = {
     {"SvgAlone", {"--svg", "x.tif"}, "--svg goes with --map, without --json"},
     {"SvgWithJson", {"--map", "--svg", "--json", "x.tif"}, "--svg goes with --map, without --json"},
-    {"MapAndCheck", {"--map", "--check", "x.tif"}, "--map and --check exclude each other"},
+    {"MapAndCheck", {"--map", "--check", "x.tif"}, "--tree, --map and --check exclude each other"},
+    {"TreeAndMap", {"--tree", "--map", "x.tif"}, "--tree, --map and --check exclude each other"},
 };
 
 class AuditUsage : public ::testing::TestWithParam<UsageCase> {};
