@@ -195,7 +195,9 @@ public:
         for (const anatomy::Entry& entry : ifd.entries)
             if (!entry.inField && entry.byteSize)
                 map_.Add({entry.valueOffset, *entry.byteSize, RegionKind::Values, owner, entry.tag, 0});
-        CheckEntries(context_, ifd);
+        // The map alone reads no values but the blocks' offsets and sizes.
+        if (context_.sink)
+            CheckEntries(context_, ifd);
         MapImageData(context_, ifd, owner, map_);
     }
 
