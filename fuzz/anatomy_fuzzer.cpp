@@ -127,10 +127,13 @@ private:
                 Broken("a value read outside its field or the file");
         }
         std::uint64_t next = 0;
-        const bool all = ForEachUnsigned(file_, *header_, entry, size_, [&](std::uint64_t index, std::uint64_t) {
-            if (index != next++)
-                Broken("values visited out of order");
-        }, kValueCap);
+        const bool all = ForEachUnsigned(
+            file_, *header_, entry, size_,
+            [&](std::uint64_t index, std::uint64_t) {
+                if (index != next++)
+                    Broken("values visited out of order");
+            },
+            kValueCap);
         if (all && next != entry.count)
             Broken("every value visited, but not as many as declared");
         trace_ += "E" + std::to_string(entry.tag) + ":" + std::to_string(read);

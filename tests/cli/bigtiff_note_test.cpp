@@ -36,8 +36,9 @@ TEST(BigTiffNote, TableOfABigTiffSaysSoOnStderrAndKeepsItsExitStatus)
             arguments.insert(arguments.begin(), json);
         const ProgramRun run = Dump(arguments);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.err, "tagskop-dump: " + bigPath
-                               + ": a BigTIFF file, which the table reads as a classic TIFF; --tree reads it whole\n");
+        EXPECT_EQ(run.err,
+                  "tagskop-dump: " + bigPath
+                      + ": a BigTIFF file, which the table reads as a classic TIFF; --tree reads it whole\n");
         EXPECT_FALSE(run.out.empty());
     }
 }
