@@ -175,7 +175,7 @@ private:
 
     Ifd ReadIfd(const std::string& path, const Chain& chain, std::uint64_t offset)
     {
-        Ifd ifd{path, chain.kind, offset, 0, 0, {}, true, false, std::nullopt, chain.depth};
+        Ifd ifd{path, offset, 0, 0, {}, true, std::nullopt, chain.depth, chain.kind, false};
         entries_.clear();
         std::array<std::uint8_t, 8> count{};
         const std::span<std::uint8_t> countField(count.data(), layout_.countSize);

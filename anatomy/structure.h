@@ -74,7 +74,6 @@ enum class LinkOutcome {
 
 struct Ifd {
     std::string path;
-    IfdKind kind;
     std::uint64_t offset;
     std::uint64_t declaredCount; // entry count as stored
     // Bytes of the count field, declaredCount entries and the next field, saturating.
@@ -83,9 +82,10 @@ struct Ifd {
     // what is left of kMaxEntriesInAll).
     std::span<const Entry> entries;
     bool truncated;                    // entries or the next-offset field run past the end of the file
-    bool entriesCapped;                // entries lie in the file beyond those kept
     std::optional<std::uint64_t> next; // absent when its field is cut off by the end of the file
     std::size_t depth;                 // 0 for the main chain, 1 for its children, …
+    IfdKind kind;                      // what its tag numbers mean
+    bool entriesCapped;                // entries lie in the file beyond those kept
 };
 
 // Receives the structure as it is read. The spans in an Ifd are valid only

@@ -19,7 +19,7 @@ constexpr bool ByTag(const TagNameRow& a, const TagNameRow& b)
 // Image and EXIF IFDs share one numbering: TIFF 6.0 with its supplements
 // (tiles, SubIFDs, SampleFormat, JPEGTables, the fax tags), EXIF, DNG with
 // the two CFA tags it takes over, and GeoTIFF. Sorted by tag.
-constexpr std::array<TagNameRow, 290> kImageTags{{
+constexpr std::array<TagNameRow, 313> kImageTags{{
     {254, "NewSubfileType"},
     {255, "SubfileType"},
     {256, "ImageWidth"},
@@ -310,6 +310,29 @@ constexpr std::array<TagNameRow, 290> kImageTags{{
     {51180, "DepthUnits"},
     {51181, "DepthMeasureType"},
     {51182, "EnhanceParams"},
+    {52525, "ProfileGainTableMap"},
+    {52526, "SemanticName"},
+    {52528, "SemanticInstanceID"},
+    {52529, "CalibrationIlluminant3"},
+    {52530, "CameraCalibration3"},
+    {52531, "ColorMatrix3"},
+    {52532, "ForwardMatrix3"},
+    {52533, "IlluminantData1"},
+    {52534, "IlluminantData2"},
+    {52535, "IlluminantData3"},
+    {52536, "MaskSubArea"},
+    {52537, "ProfileHueSatMapData3"},
+    {52538, "ReductionMatrix3"},
+    {52543, "RGBTables"},
+    {52544, "ProfileGainTableMap2"},
+    {52547, "ColumnInterleaveFactor"},
+    {52548, "ImageSequenceInfo"},
+    {52550, "ImageStats"},
+    {52551, "ProfileDynamicRange"},
+    {52552, "ProfileGroupName"},
+    {52553, "JXLDistance"},
+    {52554, "JXLEffort"},
+    {52555, "JXLDecodeSpeed"},
 }};
 static_assert(std::is_sorted(kImageTags.begin(), kImageTags.end(), ByTag));
 

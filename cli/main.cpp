@@ -147,8 +147,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    TakeUsersLocale();
     if (tree) {
-        // Nothing in the tree view depends on the locale or the time zone.
+        // Of the locale the tree view uses only the system's reasons; the
+        // time zone not at all (its times are UTC).
         tagskop::DumpOutput out(STDOUT_FILENO);
         const bool allRead = DumpTrees(files, json, shown, out);
         out.Flush();
@@ -159,7 +161,6 @@ int main(int argc, char** argv)
         return allRead ? 0 : 1;
     }
 
-    TakeUsersLocale();
     // One run is short: the zone's rules are taken once, not for every file.
     tagskop::TakeTimeZoneRules();
 

@@ -22,6 +22,8 @@ TEST(TagNames, EachIfdKindReadsItsOwnNumbering)
         {34735, IfdKind::Image, "GeoKeyDirectoryTag"},
         {50706, IfdKind::Image, "DNGVersion"},
         {51182, IfdKind::Image, "EnhanceParams"},
+        {52531, IfdKind::Image, "ColorMatrix3"},
+        {52555, IfdKind::Image, "JXLDecodeSpeed"},
         {33434, IfdKind::Exif, "ExposureTime"},
         {40965, IfdKind::Exif, "InteroperabilityIFDPointer"},
         {0, IfdKind::Gps, "GPSVersionID"},

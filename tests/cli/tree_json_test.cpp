@@ -80,7 +80,8 @@ TEST(TreeJson, FileNotReadHasItsErrorAndNullFacts)
     const std::string path = dir.Write("v44.tif", {'I', 'I', 44, 0, 8, 0, 0, 0});
     testing::SetModificationTime(path, 1103895911);
     const std::string missing = dir.Path() + "/missing.tif";
-    const ProgramRun run = Dump({"--tree", "--json", path, missing});
+    // In the C locale, for the system's reason in English.
+    const ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {"--tree", "--json", path, missing}, {"LC_ALL=C"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out,
               "{\"name\":\"" + path
