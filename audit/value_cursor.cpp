@@ -61,12 +61,18 @@ std::span<const std::uint8_t> ValueCursor::Next()
 
 std::uint64_t UnsignedValue(std::span<const std::uint8_t> bytes, ByteOrder order)
 {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::size_t at = order == ByteOrder::Big ? i : bytes.size() - 1 - i;
-        value = value << 8 | bytes[at];
+    switch (bytes.size()) {
+    case 1:
+        return bytes[0];
+    case 2:
+        return Load16(bytes, 0, order);
+    case 4:
+        return Load32(bytes, 0, order);
+    case 8:
+        return Load64(bytes, 0, order);
+    default:
+        return 0;
     }
-    return value;
 }
 
 } // namespace tagskop::audit
