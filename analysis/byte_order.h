@@ -31,4 +31,15 @@ inline std::uint32_t Load32(std::span<const std::uint8_t> bytes, std::size_t at,
     return high << 16 | low;
 }
 
+// The 64-bit number at bytes[at], in either byte order.
+inline std::uint64_t Load64(std::span<const std::uint8_t> bytes, std::size_t at, ByteOrder order)
+{
+    if (at > bytes.size() || bytes.size() - at < 8)
+        throw std::out_of_range("64-bit read outside its buffer");
+    const bool big = order == ByteOrder::Big;
+    const std::uint64_t high = Load32(bytes, at + (big ? 0 : 4), order);
+    const std::uint64_t low = Load32(bytes, at + (big ? 4 : 0), order);
+    return high << 32 | low;
+}
+
 } // namespace tagskop

@@ -8,16 +8,33 @@
 
 namespace tagskop {
 
-// TIFF field types the analysis acts on.
+// The bytes of one value of each TIFF field type as the file stores it: the
+// types of TIFF 6.0 (1 to 12), IFD (13) and BigTIFF's LONG8, SLONG8 and IFD8
+// (16 to 18). 0 for a type without a known size (0, 14, 15, above 18).
+constexpr std::size_t StoredValueSize(std::uint16_t type)
+{
+    constexpr std::array<std::uint8_t, 19> kSizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+    return type < kSizes.size() ? kSizes[type] : 0;
+}
+
+// The TIFF field types, those of TIFF 6.0, IFD and BigTIFF's three.
 enum FieldType : std::uint16_t {
     kByte = 1,
     kAscii = 2,
     kShort = 3,
     kLong = 4,
     kRational = 5,
+    kSByte = 6,
+    kUndefined = 7,
     kSShort = 8,
     kSLong = 9,
+    kSRational = 10,
     kFloat = 11,
+    kDouble = 12,
+    kIfd = 13,
+    kLong8 = 16,
+    kSLong8 = 17,
+    kIfd8 = 18,
 };
 
 // How the conversion of a big-endian directory treats the value field of a
@@ -35,8 +52,9 @@ enum class FieldChange { None, FirstTwoExchanged, Reversed };
 // The size and byte-order rules of one field type's value field.
 struct FieldTypeRule {
     std::uint16_t type;
-    // Bytes of one value as the value routines read it, from the field or a
-    // value area; 0 for a type of which they read no list of values.
+    // Bytes of one value as the table's value routines read it, from the
+    // field or a value area; 0 for a type of which they read no list of
+    // values (the stored size of every type is StoredValueSize's).
     std::size_t valueSize;
     BigEndianField bigEndianField;
 };

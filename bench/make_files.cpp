@@ -3,7 +3,8 @@
 // data that no analysis may read; the same directories with each value in an
 // area of its own, spread over 1.2 MB, or one in each 16 KiB block of an
 // 89 MB file, or cycling over 100 blocks (the patterns that defeat a cache of
-// blocks); and a batch of small, ordinary TIFFs.
+// blocks); two hostile files for the structure reader, a chain of a million
+// IFDs and an entry of 2^32 - 1 values; and a batch of small, ordinary TIFFs.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -298,6 +299,39 @@ std::vector<std::uint8_t> SmallTiff(int index)
     return w.Bytes();
 }
 
+// A chain of 1,048,576 IFDs of no entries, each pointing to the next: as
+// many as the structure reader reads of a chain, in 6 MiB.
+std::vector<std::uint8_t> MillionIfds()
+{
+    constexpr std::uint32_t kIfds = 1 << 20;
+    Writer w(false);
+    w.Header();
+    w.Put32(4, 8);
+    for (std::uint32_t i = 0; i < kIfds; ++i) {
+        w.U16(0);
+        w.U32(i + 1 < kIfds ? static_cast<std::uint32_t>(w.Size() + 4) : 0);
+    }
+    return w.Bytes();
+}
+
+// One IFD whose StripOffsets declare 2^32 - 1 LONG values, from an area that
+// runs on to the end of the file, 16 MiB on.
+std::vector<std::uint8_t> HugeCount()
+{
+    Writer w(true);
+    w.Header();
+    w.Put32(4, 8);
+    w.U16(1);
+    w.U16(273);
+    w.U16(4);
+    w.U32(0xFFFFFFFFu);
+    w.U32(static_cast<std::uint32_t>(w.Size() + 8));
+    w.U32(0);
+    for (int i = 0; i < 16 * 1024 * 1024; ++i)
+        w.U8(static_cast<std::uint8_t>(i));
+    return w.Bytes();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -312,6 +346,8 @@ int main(int argc, char** argv)
     Write(folder / "spread.tif", SpreadValues());
     Write(folder / "own-blocks.tif", ValuesInBlocksOfTheirOwn());
     Write(folder / "cycling.tif", ValuesCyclingOverBlocks());
+    Write(folder / "million-ifds.tif", MillionIfds());
+    Write(folder / "huge-count.tif", HugeCount());
     for (int i = 0; i < 1000; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "%04d.tif", i);

@@ -17,6 +17,7 @@ namespace tagskop {
 namespace {
 
 constexpr const char* kNoTiffHeaderText = "not a TIFF file: no valid byte-order mark";
+constexpr const char* kBigTiffNote = "a BigTIFF file, which the table reads as a classic TIFF; --tree reads it whole";
 
 // The text of the file's message; none when it was walked to its status line.
 std::optional<std::string> FailureText(const IntakeOutcome& outcome)
@@ -41,19 +42,25 @@ bool DumpFile(const std::string& path, int index, const DumpFormat& format, Dump
     table.Begin(facts);
     AnalysisState state;
     std::optional<std::string> failure;
+    bool bigTiff = false;
     try {
-        failure = FailureText(AnalyseFile(path, facts, table, state, TimeZoneRules::TakenAtStart));
+        const IntakeOutcome outcome = AnalyseFile(path, facts, table, state, TimeZoneRules::TakenAtStart);
+        failure = FailureText(outcome);
+        bigTiff = outcome.bigTiff;
     } catch (const AnalysisError& error) {
         failure = ErrorBoxText(error.what());
     }
     table.Finish();
     format.WriteEnd(out, table.StatusLine(), failure ? &*failure : nullptr);
-    if (!failure)
+    if (!failure && !bigTiff)
         return true;
     // What the file produced comes first where both streams meet.
     out.Flush();
-    WriteMessage(kDumpProgram, EscapeText(path) + ": " + *failure);
-    return false;
+    if (bigTiff)
+        WriteMessage(kDumpProgram, EscapeText(path) + ": " + kBigTiffNote);
+    if (failure)
+        WriteMessage(kDumpProgram, EscapeText(path) + ": " + *failure);
+    return !failure;
 }
 
 } // namespace tagskop

@@ -1,3 +1,4 @@
+#include "cli/audit_views.h"
 #include "cli/dump_file.h"
 #include "cli/dump_output.h"
 #include "cli/dump_table.h"
@@ -5,6 +6,10 @@
 #include "cli/json_format.h"
 #include "cli/name_list.h"
 #include "cli/program_name.h"
+#include "cli/tree_json.h"
+#include "cli/tree_tsv.h"
+#include "cli/tree_values.h"
+#include "cli/tree_view.h"
 #include "cli/tsv_format.h"
 #include "platform/command_arguments.h"
 #include "platform/file_time.h"
@@ -12,11 +17,13 @@
 #include "platform/write_all.h"
 
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -32,24 +39,37 @@ constexpr std::string_view kUsage =
     "  --json            one JSON object per FILE, each on one line (JSON Lines)\n"
     "  --files0-from=F   dump the files named in F, each name ended by a NUL byte;\n"
     "                    F - is standard input\n"
+    "  --map             where every byte lies: every region of each FILE, in file order\n"
+    "  --check           what is wrong: every finding of each FILE, with its severity\n"
+    "                    and id\n"
+    "  --svg             with --map: one SVG picture of every FILE's map\n"
+    "  --tree            the whole structure instead: every IFD of the chain and its\n"
+    "                    children, every entry and its typed values\n"
+    "  --values=N        with --tree, the values shown of an entry (24; the JSON holds\n"
+    "                    up to 65536)\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "  --                end of the options: every argument after it is a FILE\n"
     "\n"
     "Exit status: 0 when every FILE was walked to its status line, 1 when any could not\n"
     "be opened, had no TIFF header or ended with an error, or the output could not be\n"
-    "written; 2 for a usage error.\n";
+    "written; 2 for a usage error. With --check, 1 also when any FILE has an error.\n";
 
 constexpr std::string_view kVersionText = "tagskop-dump " TAGSKOP_VERSION "\n";
 
 // The dump's options besides help and version: each is a row of kOptions, a
 // case in main's switch and a line of the usage.
-enum DumpOption : int { kJson, kFiles0From };
+enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues };
 using Dashes = tagskop::OptionSpec::Dashes;
 using Value = tagskop::OptionSpec::Value;
 constexpr tagskop::OptionSpec kOptions[] = {
     {"json", Dashes::Two, Value::None, kJson},
     {"files0-from", Dashes::Two, Value::NextOrJoined, kFiles0From},
+    {"map", Dashes::Two, Value::None, kMap},
+    {"check", Dashes::Two, Value::None, kCheck},
+    {"svg", Dashes::Two, Value::None, kSvg},
+    {"tree", Dashes::Two, Value::None, kTree},
+    {"values", Dashes::Two, Value::NextOrJoined, kValues},
 };
 
 // The categories whose settings the output uses: the date and time formats,
@@ -60,10 +80,21 @@ void TakeUsersLocale()
         std::setlocale(category, "");
 }
 
-// Dumps every name that next gives, in its order; false when any was not
-// walked to its status line. An empty name from a list is an error of its
-// entry, as the list cannot mean it.
-bool DumpFiles(const std::function<bool(std::string&)>& next, const char* listName, bool json, tagskop::DumpOutput& out)
+// Where a run takes its names: the command line, or a list of names.
+using NextName = std::function<bool(std::string&)>;
+
+// The message for an empty name from a list, which the list cannot mean.
+void ReportEmptyName(const char* listName, int entry, tagskop::DumpOutput& out)
+{
+    out.Flush();
+    tagskop::WriteMessage(tagskop::kDumpProgram,
+                          tagskop::EscapeText(listName) + ":" + std::to_string(entry)
+                              + ": invalid zero-length file name");
+}
+
+// Dumps the table of every name that next gives, in its order; false when any
+// was not walked to its status line, or was an empty name from a list.
+bool DumpTables(const NextName& next, const char* listName, bool json, tagskop::DumpOutput& out)
 {
     std::string name;
     std::string following;
@@ -80,10 +111,7 @@ bool DumpFiles(const std::function<bool(std::string&)>& next, const char* listNa
     int dumped = 0;
     for (int entry = 1; have; ++entry) {
         if (name.empty() && listName != nullptr) {
-            out.Flush();
-            tagskop::WriteMessage(tagskop::kDumpProgram,
-                                  tagskop::EscapeText(listName) + ":" + std::to_string(entry)
-                                      + ": invalid zero-length file name");
+            ReportEmptyName(listName, entry, out);
             allWalked = false;
         } else {
             allWalked = tagskop::DumpFile(name, dumped++, *format, table, out) && allWalked;
@@ -95,11 +123,53 @@ bool DumpFiles(const std::function<bool(std::string&)>& next, const char* listNa
     return allWalked;
 }
 
+// Every name that next gives, for the views that see all files at once (the
+// picture's height depends on every file); an empty name from a list is
+// reported as it is met and left out.
+std::vector<std::string> AllNames(const NextName& next, const char* listName, bool& allNamed, tagskop::DumpOutput& out)
+{
+    std::vector<std::string> names;
+    std::string name;
+    for (int entry = 1; next(name); ++entry) {
+        if (name.empty() && listName != nullptr) {
+            ReportEmptyName(listName, entry, out);
+            allNamed = false;
+        } else {
+            names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
 int CannotReadNames(const char* listName, int reason)
 {
     tagskop::WriteMessage(tagskop::kDumpProgram,
                           "cannot read the names in '" + tagskop::EscapeText(listName) + "': " + std::strerror(reason));
     return 1;
+}
+
+// N of --values=N: 0 to kJsonValues.
+std::optional<std::uint64_t> ShownValues(std::string_view text)
+{
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > tagskop::kJsonValues)
+        return std::nullopt;
+    return value;
+}
+
+// The tree view of each file; true when every one was read.
+bool DumpTrees(const std::vector<std::string_view>& files, bool json, std::uint64_t shown, tagskop::DumpOutput& out)
+{
+    std::unique_ptr<tagskop::TreeWriter> writer;
+    if (json)
+        writer = std::make_unique<tagskop::TreeJsonWriter>(out);
+    else
+        writer = std::make_unique<tagskop::TreeTsvWriter>(out, files.size() > 1, shown);
+    bool allRead = true;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        allRead = tagskop::DumpTree(std::string(files[i]), static_cast<int>(i), *writer, out) && allRead;
+    return allRead;
 }
 
 } // namespace
@@ -117,7 +187,8 @@ int main(int argc, char** argv)
     }
     if (!arguments.error.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram, arguments.error);
-    bool json = false;
+    bool json = false, map = false, check = false, svg = false, tree = false;
+    std::uint64_t shown = tagskop::kShownValues;
     const char* listName = nullptr;
     for (const tagskop::GivenOption& option : arguments.options) {
         switch (option.spec->id) {
@@ -127,8 +198,32 @@ int main(int argc, char** argv)
         case kFiles0From:
             listName = option.value;
             break;
+        case kMap:
+            map = true;
+            break;
+        case kCheck:
+            check = true;
+            break;
+        case kSvg:
+            svg = true;
+            break;
+        case kTree:
+            tree = true;
+            break;
+        case kValues: {
+            const std::optional<std::uint64_t> count = ShownValues(option.value);
+            if (!count)
+                return tagskop::WriteUsageError(tagskop::kDumpProgram,
+                                                "invalid value count '" + tagskop::EscapeText(option.value) + "'");
+            shown = *count;
+            break;
+        }
         }
     }
+    if (int{map} + int{check} + int{tree} > 1)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--tree, --map and --check exclude each other");
+    if (svg && (!map || json))
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--svg goes with --map, without --json");
     if (listName != nullptr && !arguments.files.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram,
                                         "extra operand '" + tagskop::EscapeText(arguments.files.front())
@@ -140,35 +235,50 @@ int main(int argc, char** argv)
 
     TakeUsersLocale();
     // One run is short: the zone's rules are taken once, not for every file.
-    tagskop::TakeTimeZoneRules();
+    // The tree view needs none: its times are UTC.
+    if (!tree)
+        tagskop::TakeTimeZoneRules();
+
+    const bool fromInput = listName != nullptr && std::string_view(listName) == "-";
+    const int descriptor = listName == nullptr ? -1 : fromInput ? STDIN_FILENO : ::open(listName, O_RDONLY | O_CLOEXEC);
+    if (listName != nullptr && descriptor < 0)
+        return CannotReadNames(listName, errno);
+    std::optional<tagskop::NameList> list;
+    if (listName != nullptr)
+        list.emplace(descriptor);
+    std::size_t nextFile = 0;
+    const NextName next = [&](std::string& name) {
+        if (list)
+            return list->Next(name);
+        if (nextFile == arguments.files.size())
+            return false;
+        name = arguments.files[nextFile++];
+        return true;
+    };
 
     tagskop::DumpOutput out(STDOUT_FILENO);
     bool allWalked = true;
-    if (listName == nullptr) {
-        std::size_t nextFile = 0;
-        allWalked = DumpFiles(
-            [&arguments, &nextFile](std::string& name) {
-                if (nextFile == arguments.files.size())
-                    return false;
-                name = arguments.files[nextFile++];
-                return true;
-            },
-            nullptr, json, out);
+    if (!map && !check && !tree) {
+        allWalked = DumpTables(next, listName, json, out);
     } else {
-        const bool fromInput = std::string_view(listName) == "-";
-        const int descriptor = fromInput ? STDIN_FILENO : ::open(listName, O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            return CannotReadNames(listName, errno);
-        tagskop::NameList names(descriptor);
-        allWalked = DumpFiles([&names](std::string& name) { return names.Next(name); }, listName, json, out);
-        if (names.ReadError() != 0) {
-            out.Flush();
-            CannotReadNames(listName, names.ReadError());
-            allWalked = false;
+        const std::vector<std::string> names = AllNames(next, listName, allWalked, out);
+        const std::vector<std::string_view> files(names.begin(), names.end());
+        if (tree) {
+            allWalked = DumpTrees(files, json, shown, out) && allWalked;
+        } else {
+            const auto view = check ? tagskop::AuditView::Check
+                : svg               ? tagskop::AuditView::Svg
+                                    : tagskop::AuditView::Map;
+            allWalked = tagskop::RunAuditView(view, json, files, out) && allWalked;
         }
-        if (!fromInput)
-            ::close(descriptor);
     }
+    if (list && list->ReadError() != 0) {
+        out.Flush();
+        CannotReadNames(listName, list->ReadError());
+        allWalked = false;
+    }
+    if (list && !fromInput)
+        ::close(descriptor);
     out.Flush();
     if (out.Failed()) {
         tagskop::WriteOutputFailure(tagskop::kDumpProgram, out.FailureReason());

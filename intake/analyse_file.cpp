@@ -3,6 +3,7 @@
 #include "analysis/analysis_error.h"
 #include "analysis/directory_walk.h"
 #include "analysis/number_text.h"
+#include "anatomy/structure.h"
 #include "platform/file_attributes.h"
 #include "platform/file_path.h"
 #include "platform/file_time.h"
@@ -40,8 +41,12 @@ IntakeOutcome AnalyseFile(const std::string& path, FileFactsDisplay& facts, Anal
     facts.ShowSize(DecimalText(state.fileSize) + " Bytes");
 
     ReadAheadSource source(*file, static_cast<std::uint64_t>(state.fileSize), ReadAheadSource::RunArena());
-    return AnalyseDirectories(source, state.fileSize, table, state, DecimalSeparator()) ? IntakeResult::Walked
-                                                                                        : IntakeResult::NoTiffHeader;
+    const anatomy::StructureOutcome header = anatomy::ReadHeader(source, static_cast<std::uint64_t>(state.fileSize));
+    IntakeOutcome outcome = AnalyseDirectories(source, state.fileSize, table, state, DecimalSeparator())
+        ? IntakeResult::Walked
+        : IntakeResult::NoTiffHeader;
+    outcome.bigTiff = header.header && header.header->format == anatomy::TiffFormat::Big;
+    return outcome;
 }
 
 } // namespace tagskop

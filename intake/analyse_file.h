@@ -25,6 +25,8 @@ struct IntakeOutcome {
 
     IntakeResult result;
     OpenFailure openFailure; // why, when the file was not opened
+    // The file has a BigTIFF header, which the table reads as a classic one.
+    bool bigTiff = false;
 };
 
 // Shows the facts of the file at path, opens it, reads its header into the

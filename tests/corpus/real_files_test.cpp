@@ -55,6 +55,27 @@ TEST_P(RealFiles, EveryFileIsAnalysedWithoutCrashHangOrReport)
     }
 }
 
+// The same for the tree view, in either form: every file read to an end,
+// a file it reads with exit 0.
+TEST_P(RealFiles, EveryFileIsReadWholeByTheTreeView)
+{
+    const fs::path folder = testing::CorpusFolder(GetParam());
+    if (folder.empty())
+        GTEST_SKIP() << testing::kNoCorpus;
+
+    for (const fs::path& file : FilesIn(folder)) {
+        for (const bool json : {false, true}) {
+            std::vector<std::string> arguments = {"--tree", file.string()};
+            if (json)
+                arguments.insert(arguments.begin(), "--json");
+            const testing::ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, arguments, {"LC_ALL=C"}, 10);
+            EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << file << ": exit " << run.exitCode << "\n" << run.err;
+            EXPECT_TRUE(OnlyAnalysisErrors(run.err)) << file << ":\n" << run.err;
+            EXPECT_EQ(run.exitCode == 0, run.err.empty()) << file << ":\n" << run.err;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Corpus, RealFiles, ::testing::Values("wellformed", "malformed"), testing::CaseName());
 
 } // namespace

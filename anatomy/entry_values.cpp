@@ -1,0 +1,196 @@
+#include "anatomy/entry_values.h"
+
+#include "analysis/field_types.h"
+#include "anatomy/ifd_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <span>
+
+namespace tagskop::anatomy {
+namespace {
+
+// Bytes read from a value area at a time.
+constexpr std::size_t kBlockBytes = 4096;
+
+std::uint64_t LoadUnsigned(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t size, ByteOrder order)
+{
+    switch (size) {
+    case 1:
+        return bytes[at];
+    case 2:
+        return Load16(bytes, at, order);
+    case 4:
+        return Load32(bytes, at, order);
+    default:
+        return Load64(bytes, at, order);
+    }
+}
+
+// Hands the bytes of the entry's first values, at most limit of them, to
+// take(index, bytes of that value). Returns how many values were handed on.
+template <typename Take>
+std::uint64_t VisitStoredValues(ByteSource& file, const Entry& entry, std::uint64_t fileSize, std::uint64_t limit,
+                                Take take)
+{
+    const std::size_t size = StoredValueSize(entry.type);
+    if (size == 0)
+        return 0;
+    const std::uint64_t readable = std::min(ValuesInFile(entry, fileSize), limit);
+    if (entry.inField) {
+        const std::span<const std::uint8_t> field(entry.field);
+        for (std::uint64_t i = 0; i < readable; ++i)
+            take(i, field.subspan(static_cast<std::size_t>(i) * size, size));
+        return readable;
+    }
+    const std::size_t perBlock = kBlockBytes / size;
+    std::array<std::uint8_t, kBlockBytes> block;
+    std::uint64_t done = 0;
+    while (done < readable) {
+        const std::size_t values = static_cast<std::size_t>(std::min<std::uint64_t>(perBlock, readable - done));
+        const std::span<std::uint8_t> room(block.data(), values * size);
+        const std::size_t arrived = file.ReadAt(entry.valueOffset + done * size, room);
+        const std::size_t whole = std::min(arrived, room.size()) / size;
+        for (std::size_t i = 0; i < whole; ++i)
+            take(done + i, std::span<const std::uint8_t>(block.data() + i * size, size));
+        done += whole;
+        if (whole < values)
+            break;
+    }
+    return done;
+}
+
+template <typename Value> std::vector<Value> Reserved(std::uint64_t count, std::uint64_t cap)
+{
+    std::vector<Value> values;
+    // Room for what the entry may hold, never for what it merely declares.
+    values.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({count, cap, kBlockBytes})));
+    return values;
+}
+
+} // namespace
+
+std::uint64_t ValuesInFile(const Entry& entry, std::uint64_t fileSize)
+{
+    const std::size_t size = StoredValueSize(entry.type);
+    if (size == 0)
+        return 0;
+    if (entry.inField)
+        return entry.count;
+    if (entry.valueOffset >= fileSize)
+        return 0;
+    return std::min(entry.count, (fileSize - entry.valueOffset) / size);
+}
+
+std::uint64_t ValuePosition(const StructureHeader& header, const Entry& entry, std::uint64_t index)
+{
+    const std::uint64_t step = index * StoredValueSize(entry.type);
+    if (entry.inField)
+        return entry.position + LayoutOf(header.format).fieldStart + step;
+    return entry.valueOffset + step;
+}
+
+EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,
+                       std::uint64_t cap)
+{
+    const ByteOrder order = header.order;
+    const std::size_t size = StoredValueSize(entry.type);
+    EntryValues result;
+    std::uint64_t read = 0;
+    auto collect = [&](auto& list, auto decode) {
+        list = Reserved<typename std::remove_reference_t<decltype(list)>::value_type>(entry.count, cap);
+        read = VisitStoredValues(file, entry, fileSize, cap, [&](std::uint64_t, std::span<const std::uint8_t> bytes) {
+            list.push_back(decode(bytes));
+        });
+    };
+    switch (entry.type) {
+    case kByte:
+    case kShort:
+    case kLong:
+    case kUndefined:
+    case kIfd:
+    case kLong8:
+    case kIfd8: {
+        auto& list = result.values.emplace<std::vector<std::uint64_t>>();
+        collect(list, [&](std::span<const std::uint8_t> b) { return LoadUnsigned(b, 0, size, order); });
+        break;
+    }
+    case kSByte:
+    case kSShort:
+    case kSLong:
+    case kSLong8: {
+        auto& list = result.values.emplace<std::vector<std::int64_t>>();
+        collect(list, [&](std::span<const std::uint8_t> b) {
+            const std::uint64_t raw = LoadUnsigned(b, 0, size, order);
+            const unsigned unused = 64 - 8 * static_cast<unsigned>(size);
+            // Sign extension through the top bit of the stored size.
+            return static_cast<std::int64_t>(raw << unused) >> unused;
+        });
+        break;
+    }
+    case kRational: {
+        auto& list = result.values.emplace<std::vector<Ratio<std::uint32_t>>>();
+        collect(list, [&](std::span<const std::uint8_t> b) {
+            return Ratio<std::uint32_t>{Load32(b, 0, order), Load32(b, 4, order)};
+        });
+        break;
+    }
+    case kSRational: {
+        auto& list = result.values.emplace<std::vector<Ratio<std::int32_t>>>();
+        collect(list, [&](std::span<const std::uint8_t> b) {
+            return Ratio<std::int32_t>{static_cast<std::int32_t>(Load32(b, 0, order)),
+                                       static_cast<std::int32_t>(Load32(b, 4, order))};
+        });
+        break;
+    }
+    case kFloat: {
+        auto& list = result.values.emplace<std::vector<double>>();
+        collect(list, [&](std::span<const std::uint8_t> b) {
+            return static_cast<double>(std::bit_cast<float>(Load32(b, 0, order)));
+        });
+        break;
+    }
+    case kDouble: {
+        auto& list = result.values.emplace<std::vector<double>>();
+        collect(list, [&](std::span<const std::uint8_t> b) { return std::bit_cast<double>(Load64(b, 0, order)); });
+        break;
+    }
+    case kAscii: {
+        auto& text = result.values.emplace<std::string>();
+        text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({entry.count, cap, kBlockBytes})));
+        read = VisitStoredValues(file, entry, fileSize, cap, [&](std::uint64_t, std::span<const std::uint8_t> b) {
+            text.push_back(static_cast<char>(b[0]));
+        });
+        break;
+    }
+    default:
+        return result;
+    }
+    result.complete = read == entry.count;
+    return result;
+}
+
+bool ForEachUnsigned(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,
+                     const std::function<void(std::uint64_t index, std::uint64_t value)>& visit, std::uint64_t limit)
+{
+    switch (entry.type) {
+    case kByte:
+    case kShort:
+    case kLong:
+    case kIfd:
+    case kLong8:
+    case kIfd8:
+        break;
+    default:
+        return false;
+    }
+    const std::size_t size = StoredValueSize(entry.type);
+    const std::uint64_t visited =
+        VisitStoredValues(file, entry, fileSize, limit, [&](std::uint64_t index, std::span<const std::uint8_t> b) {
+            visit(index, LoadUnsigned(b, 0, size, header.order));
+        });
+    return visited == entry.count;
+}
+
+} // namespace tagskop::anatomy

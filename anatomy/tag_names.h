@@ -1,0 +1,17 @@
+#pragma once
+
+#include "anatomy/structure.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tagskop::anatomy {
+
+// The name of a tag as its standard writes it: TIFF 6.0 and its supplements,
+// EXIF, DNG and GeoTIFF in image and EXIF IFDs, and the tags of the GPS and
+// the Interoperability IFDs, which number theirs on their own. nullopt for a
+// tag without a name there.
+std::optional<std::string_view> TagName(std::uint16_t tag, IfdKind kind = IfdKind::Image);
+
+} // namespace tagskop::anatomy

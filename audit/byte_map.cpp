@@ -1,0 +1,197 @@
+#include "audit/byte_map.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace tagskop::audit {
+namespace {
+
+std::uint64_t SaturatingEnd(std::uint64_t start, std::uint64_t size)
+{
+    return size > std::numeric_limits<std::uint64_t>::max() - start ? std::numeric_limits<std::uint64_t>::max()
+                                                                    : start + size;
+}
+
+bool MayBeOdd(RegionKind kind)
+{
+    return kind == RegionKind::Ifd || kind == RegionKind::Values;
+}
+
+// Cuts each region that runs past the end of the file in two: the part in
+// the file and the part beyond it, which alone is flagged past-end.
+void SplitAtEnd(std::vector<Region>& regions, std::uint64_t fileSize)
+{
+    const std::size_t count = regions.size();
+    const std::size_t crossing = static_cast<std::size_t>(std::count_if(
+        regions.begin(), regions.end(), [&](const Region& r) { return r.start < fileSize && r.end > fileSize; }));
+    regions.reserve(count + crossing);
+    for (std::size_t i = 0; i < count; ++i) {
+        Region& region = regions[i];
+        if (region.end <= fileSize)
+            continue;
+        if (region.start >= fileSize) {
+            region.flags |= kPastEnd;
+            continue;
+        }
+        Region beyond = region;
+        beyond.start = fileSize;
+        beyond.flags = kPastEnd;
+        region.end = fileSize;
+        regions.push_back(beyond);
+    }
+}
+
+// Flags shared and overlapping ranges. Identical ranges stand next to each
+// other in file order, sorted by kind: a range referenced twice by one kind
+// is shared, by two kinds an overlap. A range overlaps an earlier one when it
+// begins before the furthest end so far, and a later one when it ends after
+// the next range begins.
+void FlagSharing(std::vector<Region>& regions)
+{
+    std::uint64_t furthestEnd = 0;
+    for (std::size_t first = 0; first < regions.size();) {
+        std::size_t last = first + 1;
+        while (last < regions.size() && regions[last].start == regions[first].start
+               && regions[last].end == regions[first].end)
+            ++last;
+        std::uint8_t flags = 0;
+        if (regions[first].kind != regions[last - 1].kind)
+            flags |= kOverlap;
+        if (first > 0 && regions[first].start < furthestEnd)
+            flags |= kOverlap;
+        if (last < regions.size() && regions[first].end > regions[last].start)
+            flags |= kOverlap;
+        for (std::size_t i = first; i < last; ++i) {
+            regions[i].flags |= flags;
+            const bool sameKindBeside = (i > first && regions[i - 1].kind == regions[i].kind)
+                || (i + 1 < last && regions[i + 1].kind == regions[i].kind);
+            if (sameKindBeside)
+                regions[i].flags |= kShared;
+        }
+        furthestEnd = std::max(furthestEnd, regions[first].end);
+        first = last;
+    }
+}
+
+// Calls emit with every region and, in file order among them, with every
+// run of the file's bytes that no region covers, as an unreferenced region.
+template <typename Emit> void WithGaps(const std::vector<Region>& regions, std::uint64_t fileSize, Emit emit)
+{
+    std::uint64_t reach = 0;
+    bool tailDone = false;
+    const auto emitGap = [&](std::uint64_t end, bool beforeAligned) {
+        Region gap;
+        gap.start = reach;
+        gap.end = end;
+        if (gap.Size() == 1 && beforeAligned)
+            gap.flags = kPad;
+        emit(gap);
+    };
+    for (const Region& region : regions) {
+        if (region.start >= fileSize && !tailDone) {
+            if (reach < fileSize)
+                emitGap(fileSize, false);
+            tailDone = true;
+        }
+        if (!tailDone && region.start > reach)
+            emitGap(region.start, region.start % 2 == 0);
+        emit(region);
+        if (!tailDone)
+            reach = std::max(reach, region.end);
+    }
+    if (!tailDone && reach < fileSize)
+        emitGap(fileSize, false);
+}
+
+Coverage CoverageOf(const std::vector<Region>& regions, std::uint64_t fileSize)
+{
+    Coverage coverage;
+    std::uint64_t reachBeyond = fileSize;
+    for (const Region& region : regions) {
+        if (region.kind == RegionKind::Unreferenced) {
+            coverage.unreferenced += region.Size();
+            if (region.flags & kPad)
+                coverage.pad += region.Size();
+        } else if (region.start >= fileSize && region.end > reachBeyond) {
+            coverage.pastEnd += region.end - std::max(region.start, reachBeyond);
+            reachBeyond = region.end;
+        }
+    }
+    coverage.referenced = fileSize - coverage.unreferenced;
+    return coverage;
+}
+
+} // namespace
+
+std::string_view ByteMap::OwnerPath(const Region& region) const
+{
+    return region.owner < owners.size() ? std::string_view(owners[region.owner]) : std::string_view();
+}
+
+std::uint32_t MapBuilder::AddOwner(std::string path)
+{
+    if (owners_.size() >= kMaxReferences) {
+        capped_ = true;
+        return kNoOwner;
+    }
+    owners_.push_back(std::move(path));
+    return static_cast<std::uint32_t>(owners_.size() - 1);
+}
+
+void MapBuilder::Add(const Reference& reference)
+{
+    // A range at the very last offset holds nothing that an offset can name.
+    const std::uint64_t end = SaturatingEnd(reference.start, reference.size);
+    if (end <= reference.start)
+        return;
+    if (IsBlockKind(reference.kind) && !regions_.empty()) {
+        Region& last = regions_.back();
+        if (last.kind == reference.kind && last.owner == reference.owner && last.tag == reference.tag
+            && last.lastBlock + 1 == reference.block && last.end == reference.start) {
+            last.end = end;
+            last.lastBlock = reference.block;
+            return;
+        }
+    }
+    if (regions_.size() >= kMaxReferences || (reference.owner == kNoOwner && reference.kind != RegionKind::Header)) {
+        capped_ = true;
+        return;
+    }
+    Region region;
+    region.start = reference.start;
+    region.end = end;
+    region.firstBlock = region.lastBlock = reference.block;
+    region.owner = reference.owner;
+    region.tag = reference.tag;
+    region.kind = reference.kind;
+    if (MayBeOdd(reference.kind) && reference.start % 2 != 0)
+        region.flags = kOdd;
+    regions_.push_back(region);
+}
+
+ByteMap MapBuilder::Finish(std::uint64_t fileSize)
+{
+    ByteMap map;
+    map.fileSize = fileSize;
+    map.complete = !capped_;
+    map.owners = std::move(owners_);
+    std::vector<Region> regions = std::move(regions_);
+    SplitAtEnd(regions, fileSize);
+    std::stable_sort(regions.begin(), regions.end(), [](const Region& a, const Region& b) {
+        if (a.start != b.start)
+            return a.start < b.start;
+        if (a.end != b.end)
+            return a.end < b.end;
+        return a.kind < b.kind;
+    });
+    FlagSharing(regions);
+    std::size_t rows = 0;
+    WithGaps(regions, fileSize, [&](const Region&) { ++rows; });
+    map.regions.reserve(rows);
+    WithGaps(regions, fileSize, [&](const Region& region) { map.regions.push_back(region); });
+    map.coverage = CoverageOf(map.regions, fileSize);
+    return map;
+}
+
+} // namespace tagskop::audit

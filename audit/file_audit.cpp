@@ -1,0 +1,243 @@
+#include "audit/file_audit.h"
+
+#include "analysis/byte_order.h"
+#include "audit/audit_context.h"
+#include "audit/entry_checks.h"
+#include "audit/image_data.h"
+#include "audit/layout_findings.h"
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <unordered_map>
+
+namespace tagskop::audit {
+namespace {
+
+using anatomy::HeaderProblem;
+using anatomy::IfdLink;
+using anatomy::LinkKind;
+using anatomy::LinkOutcome;
+
+std::string Offset(std::uint64_t offset)
+{
+    return std::to_string(offset);
+}
+
+// The header's fault in one sentence, from its first bytes.
+std::string HeaderText(HeaderProblem problem, ByteSource& file, std::uint64_t fileSize)
+{
+    std::array<std::uint8_t, 8> bytes{};
+    ReadZeroFilled(file, 0, bytes);
+    const ByteOrder order = bytes[0] == 'M' ? ByteOrder::Big : ByteOrder::Little;
+    switch (problem) {
+    case HeaderProblem::TooShort:
+        return "The file is " + std::to_string(fileSize) + " bytes long, too short for a TIFF header.";
+    case HeaderProblem::NoByteOrderMark:
+        return "The file begins with neither \"II\" nor \"MM\": it is not a TIFF file.";
+    case HeaderProblem::UnknownVersion:
+        return "The header gives the version " + std::to_string(Load16(bytes, 2, order))
+            + "; TIFF has 42 and BigTIFF 43.";
+    case HeaderProblem::BadBigTiffHeader:
+        return "The BigTIFF header gives an offset size of " + std::to_string(Load16(bytes, 4, order))
+            + " and a reserved field of " + std::to_string(Load16(bytes, 6, order)) + "; BigTIFF has 8 and 0.";
+    case HeaderProblem::None:
+        break;
+    }
+    return {};
+}
+
+FindingId HeaderFinding(HeaderProblem problem)
+{
+    switch (problem) {
+    case HeaderProblem::UnknownVersion:
+        return FindingId::UnknownVersion;
+    case HeaderProblem::BadBigTiffHeader:
+        return FindingId::BadBigTiffHeader;
+    default:
+        return FindingId::NotTiff;
+    }
+}
+
+// The offset a link stores, in words: "The header's first IFD offset",
+// "The next offset of IFD0", "The child offset in ExifIFD (34665) of IFD0".
+std::string LinkText(const IfdLink& link)
+{
+    switch (link.kind) {
+    case LinkKind::First:
+        return "The header's first IFD offset";
+    case LinkKind::Next:
+        return "The next offset of " + link.parentPath;
+    case LinkKind::Child:
+        break;
+    }
+    return "The child offset in " + TagLabel(link.tag, anatomy::IfdKind::Image) + " of " + link.parentPath;
+}
+
+// One step of an IFD path: its chain and its place in it. "IFD2" is the
+// main chain's third IFD, "SubIFD0+3" the fourth IFD of the chain that
+// begins at SubIFD0.
+struct Step {
+    std::string_view chain;
+    std::uint64_t index = 0;
+};
+
+Step StepOf(std::string_view step, bool first)
+{
+    if (first)
+        return {"IFD", std::strtoull(std::string(step.substr(3)).c_str(), nullptr, 10)};
+    const std::size_t plus = step.find('+');
+    if (plus == std::string_view::npos)
+        return {step, 0};
+    return {step.substr(0, plus), std::strtoull(std::string(step.substr(plus + 1)).c_str(), nullptr, 10)};
+}
+
+// Whether the IFD at path was read on the way to the IFD at from: an IFD
+// before it in its own chain or in the chain of one of its parents, or one of
+// those parents. A link from there back to it makes a loop; a link to an IFD
+// read elsewhere only names it twice.
+bool OnTheWay(std::string_view path, std::string_view from)
+{
+    for (bool first = true;; first = false) {
+        const std::size_t pathEnd = path.find('/');
+        const std::size_t fromEnd = from.find('/');
+        const Step target = StepOf(path.substr(0, pathEnd), first);
+        const Step here = StepOf(from.substr(0, fromEnd), first);
+        if (target.chain != here.chain || target.index > here.index)
+            return false;
+        if (pathEnd == std::string_view::npos)
+            return true;
+        if (fromEnd == std::string_view::npos || target.index != here.index)
+            return false;
+        path.remove_prefix(pathEnd + 1);
+        from.remove_prefix(fromEnd + 1);
+    }
+}
+
+class Auditor final : public anatomy::StructureVisitor {
+public:
+    Auditor(ByteSource& file, std::uint64_t fileSize, FindingSink* sink)
+        : context_{file, fileSize, {}, ReadBudget::ForFile(fileSize), sink}
+    {
+    }
+
+    void OnHeader(const anatomy::StructureHeader& header) override
+    {
+        context_.header = header;
+        map_.Add({0, header.size, RegionKind::Header, kNoOwner, 0, 0});
+    }
+
+    void OnLink(const IfdLink& link, LinkOutcome outcome) override
+    {
+        const std::optional<std::uint16_t> tag = link.tag ? std::optional(link.tag) : std::nullopt;
+        const std::string where = LinkText(link) + " is " + Offset(link.offset);
+        switch (outcome) {
+        case LinkOutcome::Read:
+            return;
+        case LinkOutcome::Zero:
+            if (link.kind == LinkKind::First)
+                context_.Report(FindingId::NoIfd, link.position, "", std::nullopt, where + ": the file has no IFD.");
+            else if (link.kind == LinkKind::Child)
+                context_.Report(FindingId::IfdInHeader, link.position, link.parentPath, tag,
+                                where + ", inside the header: the IFD it names cannot be read.");
+            return;
+        case LinkOutcome::InHeader:
+            context_.Report(FindingId::IfdInHeader, link.position, link.parentPath, tag,
+                            where + ", inside the header (" + Offset(context_.header.size) + " bytes).");
+            return;
+        case LinkOutcome::PastEnd:
+            context_.Report(FindingId::IfdPastEnd, link.position, link.parentPath, tag,
+                            where + ", at or past the end of the file (" + Offset(context_.fileSize) + " bytes).");
+            return;
+        case LinkOutcome::Loop: {
+            const auto read = ifdAt_.find(link.offset);
+            if (read != ifdAt_.end() && !OnTheWay(map_.OwnerPath(read->second), link.parentPath)) {
+                context_.Report(FindingId::SharedRange, link.position, link.parentPath, tag,
+                                where + ", where " + std::string(map_.OwnerPath(read->second))
+                                    + " was read already: one IFD is named twice.");
+                return;
+            }
+            context_.Report(FindingId::IfdLoop, link.position, link.parentPath, tag,
+                            where + ", where "
+                                + (read != ifdAt_.end() ? std::string(map_.OwnerPath(read->second)) : "an IFD")
+                                + " was read already on the way there: the chain loops.");
+            return;
+        }
+        case LinkOutcome::Capped:
+            context_.Report(FindingId::IfdLimit, link.position, link.parentPath, tag,
+                            where + ", beyond the IFDs, depth or children that are read of one file.");
+            return;
+        }
+    }
+
+    void OnIfd(const anatomy::Ifd& ifd) override
+    {
+        const std::uint32_t owner = map_.AddOwner(ifd.path);
+        if (owner != kNoOwner)
+            ifdAt_.emplace(ifd.offset, owner);
+        map_.Add({ifd.offset, ifd.declaredSize, RegionKind::Ifd, owner, 0, 0});
+        if (ifd.offset % 2 != 0)
+            context_.Report(FindingId::IfdOddOffset, ifd.offset, ifd.path, std::nullopt,
+                            ifd.path + " lies at the odd offset " + Offset(ifd.offset)
+                                + "; IFDs begin on a word boundary.");
+        if (ifd.declaredCount == 0)
+            context_.Report(FindingId::EmptyIfd, ifd.offset, ifd.path, std::nullopt,
+                            ifd.path + " at " + Offset(ifd.offset) + " has no entries.");
+        if (ifd.truncated)
+            context_.Report(FindingId::IfdTruncated, ifd.offset, ifd.path, std::nullopt,
+                            ifd.path + " at " + Offset(ifd.offset) + " declares " + std::to_string(ifd.declaredCount)
+                                + " entries, which with its next offset run past the end of the file ("
+                                + Offset(context_.fileSize) + " bytes).");
+        if (ifd.entriesCapped)
+            context_.Report(FindingId::IfdLimit, ifd.offset, ifd.path, std::nullopt,
+                            ifd.path + " at " + Offset(ifd.offset) + " declares " + std::to_string(ifd.declaredCount)
+                                + " entries, more than are read of one file; the rest are not checked.");
+        for (const anatomy::Entry& entry : ifd.entries)
+            if (!entry.inField && entry.byteSize)
+                map_.Add({entry.valueOffset, *entry.byteSize, RegionKind::Values, owner, entry.tag, 0});
+        // The map alone reads no values but the blocks' offsets and sizes.
+        if (context_.sink)
+            CheckEntries(context_, ifd);
+        MapImageData(context_, ifd, owner, map_);
+    }
+
+    AuditContext& Context() { return context_; }
+    MapBuilder& Map() { return map_; }
+
+private:
+    AuditContext context_;
+    MapBuilder map_;
+    std::unordered_map<std::uint64_t, std::uint32_t> ifdAt_; // IFDs read, by offset, as far as the map names them
+};
+
+} // namespace
+
+AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* sink)
+{
+    Auditor auditor(file, fileSize, sink);
+    AuditOutcome outcome;
+    const anatomy::StructureOutcome read = anatomy::ReadStructure(file, fileSize, auditor);
+    outcome.problem = read.problem;
+    outcome.header = read.header;
+    AuditContext& context = auditor.Context();
+    if (outcome.problem != HeaderProblem::None)
+        context.Report(HeaderFinding(outcome.problem), 0, "", std::nullopt,
+                       HeaderText(outcome.problem, file, fileSize));
+    const bool capped = auditor.Map().Capped();
+    outcome.map = auditor.Map().Finish(fileSize);
+    if (sink)
+        ReportLayout(outcome.map, *sink);
+    if (capped)
+        context.Report(FindingId::MapLimit, 0, "", std::nullopt,
+                       "The file references more than " + std::to_string(MapBuilder::kMaxReferences)
+                           + " separate ranges; the map and its layout findings hold the first of them.");
+    if (context.budget.spent) {
+        outcome.map.complete = false;
+        context.Report(FindingId::MapLimit, 0, "", std::nullopt,
+                       "The file's value areas hold more bytes than are read of one file; the rest were not "
+                       "mapped or checked.");
+    }
+    return outcome;
+}
+
+} // namespace tagskop::audit

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "analysis/byte_source.h"
+#include "anatomy/structure.h"
+#include "audit/byte_map.h"
+#include "audit/finding.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace tagskop::audit {
+
+struct AuditOutcome {
+    anatomy::HeaderProblem problem = anatomy::HeaderProblem::None;
+    std::optional<anatomy::StructureHeader> header; // present when the header could be read
+    ByteMap map;
+};
+
+// Reads the whole structure of a file of fileSize bytes once and makes its
+// byte map; where sink is given, it receives every finding, in the order in
+// which the structure is read, those of the layout last. Memory stays within
+// the map's cap and one IFD's entries, whatever the file declares.
+AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* sink);
+
+} // namespace tagskop::audit

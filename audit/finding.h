@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tagskop::audit {
+
+// error: a reader that follows TIFF 6.0 or BigTIFF cannot read that part;
+// warning: it breaks a rule of the format but can be read; note: worth knowing.
+enum class Severity : std::uint8_t { Error, Warning, Note };
+
+std::string_view SeverityName(Severity severity);
+
+enum class FindingId : std::uint8_t {
+    NotTiff,
+    UnknownVersion,
+    BadBigTiffHeader,
+    NoIfd,
+    IfdInHeader,
+    IfdPastEnd,
+    IfdTruncated,
+    IfdLoop,
+    EmptyIfd,
+    IfdOddOffset,
+    IfdLimit,
+    ValuesPastEnd,
+    CountOverflow,
+    TagsUnsorted,
+    DuplicateTag,
+    UnknownType,
+    UnexpectedType,
+    UnexpectedCount,
+    ValuesOddOffset,
+    AsciiNoNul,
+    ZeroDenominator,
+    AsciiNot7bit,
+    BlockCountsDiffer,
+    ByteCountsMissing,
+    DataPastEnd,
+    Overlap,
+    SharedRange,
+    UnreferencedBytes,
+    MapLimit,
+};
+
+// A finding's stable name and its severity.
+struct FindingKind {
+    FindingId id;
+    std::string_view name;
+    Severity severity;
+};
+
+// Every kind of finding, in the order of FindingId.
+inline constexpr std::array<FindingKind, 29> kFindingKinds{{
+    {FindingId::NotTiff, "not-tiff", Severity::Error},
+    {FindingId::UnknownVersion, "unknown-version", Severity::Error},
+    {FindingId::BadBigTiffHeader, "bad-bigtiff-header", Severity::Error},
+    {FindingId::NoIfd, "no-ifd", Severity::Error},
+    {FindingId::IfdInHeader, "ifd-in-header", Severity::Error},
+    {FindingId::IfdPastEnd, "ifd-past-end", Severity::Error},
+    {FindingId::IfdTruncated, "ifd-truncated", Severity::Error},
+    {FindingId::IfdLoop, "ifd-loop", Severity::Error},
+    {FindingId::EmptyIfd, "empty-ifd", Severity::Error},
+    {FindingId::IfdOddOffset, "ifd-odd-offset", Severity::Warning},
+    {FindingId::IfdLimit, "ifd-limit", Severity::Warning},
+    {FindingId::ValuesPastEnd, "values-past-end", Severity::Error},
+    {FindingId::CountOverflow, "count-overflow", Severity::Error},
+    {FindingId::TagsUnsorted, "tags-unsorted", Severity::Warning},
+    {FindingId::DuplicateTag, "duplicate-tag", Severity::Warning},
+    {FindingId::UnknownType, "unknown-type", Severity::Warning},
+    {FindingId::UnexpectedType, "unexpected-type", Severity::Warning},
+    {FindingId::UnexpectedCount, "unexpected-count", Severity::Warning},
+    {FindingId::ValuesOddOffset, "values-odd-offset", Severity::Warning},
+    {FindingId::AsciiNoNul, "ascii-no-nul", Severity::Warning},
+    {FindingId::ZeroDenominator, "zero-denominator", Severity::Warning},
+    {FindingId::AsciiNot7bit, "ascii-not-7bit", Severity::Note},
+    {FindingId::BlockCountsDiffer, "block-counts-differ", Severity::Error},
+    {FindingId::ByteCountsMissing, "byte-counts-missing", Severity::Error},
+    {FindingId::DataPastEnd, "data-past-end", Severity::Error},
+    {FindingId::Overlap, "overlap", Severity::Error},
+    {FindingId::SharedRange, "shared-range", Severity::Note},
+    {FindingId::UnreferencedBytes, "unreferenced-bytes", Severity::Note},
+    {FindingId::MapLimit, "map-limit", Severity::Note},
+}};
+
+constexpr const FindingKind& KindOf(FindingId id)
+{
+    return kFindingKinds[static_cast<std::size_t>(id)];
+}
+
+// One fault or fact of a file: where it lies, what it is, the IFD and the
+// tag it concerns (where it concerns one), and one sentence.
+struct Finding {
+    std::uint64_t offset = 0;
+    FindingId id = FindingId::NotTiff;
+    std::string path;                 // the IFD path; empty where none applies
+    std::optional<std::uint16_t> tag; // the entry's tag, where one applies
+    std::string text;
+};
+
+// Receives a file's findings as they are made.
+class FindingSink {
+public:
+    virtual ~FindingSink() = default;
+    virtual void Report(Finding finding) = 0;
+};
+
+} // namespace tagskop::audit

@@ -1,0 +1,135 @@
+#include "audit/image_data.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tagskop::audit {
+namespace {
+
+// An entry that names blocks by offset and the entry that gives their sizes.
+struct BlockTags {
+    std::uint16_t offsets;
+    std::uint16_t sizes;
+    RegionKind kind;
+    std::string_view blocks; // in a sentence
+};
+
+constexpr std::array<BlockTags, 4> kBlockTags{{
+    {273, 279, RegionKind::Strips, "strips"},
+    {324, 325, RegionKind::Tiles, "tiles"},
+    {288, 289, RegionKind::Free, "free blocks"},
+    {513, 514, RegionKind::Jpeg, "JPEG streams"},
+}};
+
+const anatomy::Entry* Find(const anatomy::Ifd& ifd, std::uint16_t tag)
+{
+    for (const anatomy::Entry& entry : ifd.entries)
+        if (entry.tag == tag)
+            return &entry;
+    return nullptr;
+}
+
+bool IsUnsignedType(std::uint16_t type)
+{
+    return type == 1 || type == 3 || type == 4 || type == 13 || type == 16 || type == 18;
+}
+
+// The bytes from the first strip or tile of an IFD to the end of the last.
+struct DataSpan {
+    std::uint64_t start = UINT64_MAX;
+    std::uint64_t end = 0;
+};
+
+// Adds a JPEG interchange stream to the map. Old-style JPEG files write one
+// that encloses the IFD's strips or tiles; then only its parts before the
+// first block and after the last are its own, and the blocks are not an
+// overlap.
+void AddJpegStream(MapBuilder& map, std::uint32_t owner, std::uint64_t start, std::uint64_t size, const DataSpan& data)
+{
+    const std::uint64_t end = size > UINT64_MAX - start ? UINT64_MAX : start + size;
+    if (data.start >= data.end || data.start < start || data.end > end) {
+        map.Add({start, size, RegionKind::Jpeg, owner, 513, 0});
+        return;
+    }
+    map.Add({start, data.start - start, RegionKind::Jpeg, owner, 513, 0});
+    map.Add({data.end, end - data.end, RegionKind::Jpeg, owner, 513, 0});
+}
+
+void MapBlocks(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t owner, MapBuilder& map,
+               const BlockTags& tags, const anatomy::Entry& offsets, const anatomy::Entry& sizes, DataSpan& data)
+{
+    if (!IsUnsignedType(offsets.type) || !IsUnsignedType(sizes.type))
+        return;
+    ValueCursor offsetCursor(context.file, context.fileSize, PlaceOf(offsets), context.budget);
+    ValueCursor sizeCursor(context.file, context.fileSize, PlaceOf(sizes), context.budget);
+    const ByteOrder order = context.header.order;
+    std::uint64_t pastEnd = 0;
+    std::uint64_t firstPastEnd = 0;
+    std::uint64_t firstStart = 0, firstEnd = 0;
+    for (std::uint64_t index = 0;; ++index) {
+        const std::span<const std::uint8_t> offsetBytes = offsetCursor.Next();
+        if (offsetBytes.empty())
+            break;
+        const std::span<const std::uint8_t> sizeBytes = sizeCursor.Next();
+        if (sizeBytes.empty())
+            break;
+        const std::uint64_t start = UnsignedValue(offsetBytes, order);
+        const std::uint64_t size = UnsignedValue(sizeBytes, order);
+        if (size == 0)
+            continue;
+        if (tags.kind == RegionKind::Jpeg) {
+            AddJpegStream(map, owner, start, size, data);
+        } else {
+            map.Add({start, size, tags.kind, owner, tags.offsets, index});
+            if (tags.kind != RegionKind::Free) {
+                data.start = std::min(data.start, start);
+                data.end = std::max(data.end, size > UINT64_MAX - start ? UINT64_MAX : start + size);
+            }
+        }
+        if (start > context.fileSize || size > context.fileSize - start) {
+            if (pastEnd++ == 0) {
+                firstPastEnd = index;
+                firstStart = start;
+                firstEnd = start + std::min(size, UINT64_MAX - start);
+            }
+        }
+    }
+    if (pastEnd == 0)
+        return;
+    const std::string blocks = std::string(tags.blocks);
+    context.Report(FindingId::DataPastEnd, firstStart, ifd.path, tags.offsets,
+                   std::to_string(pastEnd) + " of the " + std::to_string(std::min(offsets.count, sizes.count)) + " "
+                       + blocks + " of " + ifd.path + " run past the end of the file ("
+                       + std::to_string(context.fileSize) + " bytes), the first (block " + std::to_string(firstPastEnd)
+                       + ") at " + std::to_string(firstStart) + "-" + std::to_string(firstEnd) + ".");
+}
+
+} // namespace
+
+void MapImageData(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t owner, MapBuilder& map)
+{
+    if (ifd.kind == anatomy::IfdKind::Gps || ifd.kind == anatomy::IfdKind::Interop)
+        return;
+    DataSpan data;
+    for (const BlockTags& tags : kBlockTags) {
+        const anatomy::Entry* offsets = Find(ifd, tags.offsets);
+        const anatomy::Entry* sizes = Find(ifd, tags.sizes);
+        if (!offsets)
+            continue;
+        const std::string offsetsTag = TagLabel(tags.offsets, ifd.kind);
+        const std::string sizesTag = TagLabel(tags.sizes, ifd.kind);
+        if (!sizes) {
+            context.Report(FindingId::ByteCountsMissing, offsets->position, ifd.path, tags.offsets,
+                           ifd.path + " has " + offsetsTag + " but no " + sizesTag + ": the sizes of its "
+                               + std::string(tags.blocks) + " are unknown.");
+            continue;
+        }
+        if (offsets->count != sizes->count)
+            context.Report(FindingId::BlockCountsDiffer, sizes->position, ifd.path, tags.sizes,
+                           ifd.path + " has " + std::to_string(offsets->count) + " values of " + offsetsTag + " but "
+                               + std::to_string(sizes->count) + " of " + sizesTag + ".");
+        MapBlocks(context, ifd, owner, map, tags, *offsets, *sizes, data);
+    }
+}
+
+} // namespace tagskop::audit

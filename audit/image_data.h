@@ -1,0 +1,20 @@
+#pragma once
+
+#include "anatomy/structure.h"
+#include "audit/audit_context.h"
+#include "audit/byte_map.h"
+
+#include <cstdint>
+
+namespace tagskop::audit {
+
+// Maps the image data (strips, tiles, the JPEG interchange stream) and the
+// free space that one IFD declares, block by block as the offsets and byte
+// counts are read side by side, and reports block-counts-differ,
+// byte-counts-missing and data-past-end (once per entry, with how many of
+// its blocks run past the end). A JPEG interchange stream that encloses the
+// IFD's strips or tiles, as old-style JPEG files write it, is mapped as its
+// parts before the first block and after the last.
+void MapImageData(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t owner, MapBuilder& map);
+
+} // namespace tagskop::audit

@@ -1,0 +1,78 @@
+#include "audit/value_cursor.h"
+
+#include <algorithm>
+
+namespace tagskop::audit {
+
+ReadBudget ReadBudget::ForFile(std::uint64_t fileSize)
+{
+    constexpr std::uint64_t kBesides = 16u << 20;
+    return {fileSize > (UINT64_MAX - kBesides) / 2 ? UINT64_MAX : 2 * fileSize + kBesides, false};
+}
+
+ValueCursor::ValueCursor(ByteSource& file, std::uint64_t fileSize, const ValuePlace& place, ReadBudget& budget)
+    : file_(file), fileSize_(fileSize), place_(place), budget_(budget)
+{
+    if (place_.valueSize == 0 || place_.valueSize > 8)
+        place_.count = 0;
+}
+
+bool ValueCursor::Refill()
+{
+    const std::size_t size = place_.valueSize;
+    // Values are read whole: a piece holds a whole number of them.
+    const std::uint64_t areaAt = place_.offset + index_ * size;
+    if (index_ > (UINT64_MAX - place_.offset) / size || areaAt >= fileSize_)
+        return false;
+    const std::uint64_t left = std::min<std::uint64_t>(place_.count - index_, (fileSize_ - areaAt) / size);
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kPieceSize / size)) * size;
+    if (want == 0)
+        return false;
+    if (budget_.bytesLeft < want) {
+        budget_.spent = true;
+        want = static_cast<std::size_t>(budget_.bytesLeft / size * size);
+        if (want == 0)
+            return false;
+    }
+    budget_.bytesLeft -= want;
+    const std::size_t got = file_.ReadAt(areaAt, std::span(piece_.data(), want));
+    pieceHeld_ = got / size * size;
+    pieceUsed_ = 0;
+    return pieceHeld_ > 0;
+}
+
+std::span<const std::uint8_t> ValueCursor::Next()
+{
+    const std::size_t size = place_.valueSize;
+    if (index_ >= place_.count)
+        return {};
+    if (place_.inField) {
+        if ((index_ + 1) * size > place_.field.size())
+            return {};
+        return std::span(place_.field.data() + (index_++) * size, size);
+    }
+    if (pieceUsed_ == pieceHeld_ && !Refill())
+        return {};
+    const std::span<const std::uint8_t> value(piece_.data() + pieceUsed_, size);
+    pieceUsed_ += size;
+    ++index_;
+    return value;
+}
+
+std::uint64_t UnsignedValue(std::span<const std::uint8_t> bytes, ByteOrder order)
+{
+    switch (bytes.size()) {
+    case 1:
+        return bytes[0];
+    case 2:
+        return Load16(bytes, 0, order);
+    case 4:
+        return Load32(bytes, 0, order);
+    case 8:
+        return Load64(bytes, 0, order);
+    default:
+        return 0;
+    }
+}
+
+} // namespace tagskop::audit

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "audit/file_audit.h"
+
+#include <optional>
+#include <string>
+
+namespace tagskop {
+
+// A file's audit as the dump's views show it.
+struct PathAudit {
+    // Present when the file was opened: its map, and its header's problem.
+    std::optional<audit::AuditOutcome> outcome;
+    // Why the file was not read: the system's reason, "not a regular file",
+    // or "not a TIFF file: …"; empty when it was read.
+    std::string failure;
+};
+
+// Opens the regular file at path, as the dump opens a file, and audits it;
+// sink receives its findings where one is given.
+PathAudit AuditPath(const std::string& path, audit::FindingSink* sink);
+
+} // namespace tagskop

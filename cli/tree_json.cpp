@@ -1,0 +1,216 @@
+#include "cli/tree_json.h"
+
+#include "anatomy/tag_names.h"
+#include "anatomy/type_names.h"
+#include "cli/dump_output.h"
+#include "cli/escape_text.h"
+#include "cli/number_chars.h"
+#include "cli/tree_values.h"
+#include "cli/utc_time_text.h"
+
+#include <type_traits>
+
+namespace tagskop {
+namespace {
+
+using namespace tagskop::anatomy;
+
+void AppendString(std::string& out, std::string_view text)
+{
+    out += '"';
+    AppendJsonEscaped(out, text);
+    out += '"';
+}
+
+void AppendOptionalString(std::string& out, std::optional<std::string_view> text)
+{
+    if (text)
+        AppendString(out, *text);
+    else
+        out += "null";
+}
+
+void AppendHexBytes(std::string& out, std::string_view bytes)
+{
+    constexpr char kDigits[] = "0123456789abcdef";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+    }
+}
+
+void AppendValue(std::string& out, std::uint64_t value)
+{
+    AppendUnsigned(out, value);
+}
+
+void AppendValue(std::string& out, std::int64_t value)
+{
+    AppendSigned(out, value);
+}
+
+void AppendValue(std::string& out, double value)
+{
+    if (IsSpecialReal(value)) {
+        out += '"';
+        AppendReal(out, value);
+        out += '"';
+    } else {
+        AppendReal(out, value);
+    }
+}
+
+template <typename Integer> void AppendValue(std::string& out, const Ratio<Integer>& ratio)
+{
+    out += '[';
+    AppendSigned(out, ratio.numerator);
+    out += ',';
+    AppendSigned(out, ratio.denominator);
+    out += ']';
+}
+
+// An array of the values; a text as an array of its NUL-separated pieces.
+void AppendValues(std::string& out, const ValueList& values)
+{
+    out += '[';
+    std::visit(
+        [&](const auto& list) {
+            using List = std::decay_t<decltype(list)>;
+            if constexpr (std::is_same_v<List, std::string>) {
+                bool first = true;
+                ForEachText(list, [&](std::string_view text) {
+                    if (!first)
+                        out += ',';
+                    first = false;
+                    AppendString(out, text);
+                });
+            } else if constexpr (!std::is_same_v<List, std::monostate>) {
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    if (i > 0)
+                        out += ',';
+                    AppendValue(out, list[i]);
+                }
+            }
+        },
+        values);
+    out += ']';
+}
+
+} // namespace
+
+TreeJsonWriter::TreeJsonWriter(DumpOutput& out) : out_(out) {}
+
+void TreeJsonWriter::Begin(const TreeFileFacts& facts, int, ByteSource* file)
+{
+    file_ = file;
+    size_ = facts.size;
+    written_ = facts.written;
+    factsWritten_ = false;
+    firstIfd_ = true;
+    text_ = "{\"name\":";
+    AppendString(text_, facts.name);
+    if (!IsUtf8(facts.name)) {
+        text_ += ",\"name_bytes\":\"";
+        AppendHexBytes(text_, facts.name);
+        text_ += '"';
+    }
+    out_.Write(text_);
+}
+
+void TreeJsonWriter::AppendFacts(const StructureHeader* header)
+{
+    text_ += ",\"format\":";
+    AppendOptionalString(
+        text_,
+        header ? std::optional<std::string_view>(header->format == TiffFormat::Big ? "bigtiff" : "classic")
+               : std::nullopt);
+    text_ += ",\"byte_order\":";
+    AppendOptionalString(
+        text_, header ? std::optional<std::string_view>(header->order == ByteOrder::Big ? "MM" : "II") : std::nullopt);
+    text_ += ",\"size\":";
+    if (size_)
+        AppendUnsigned(text_, *size_);
+    else
+        text_ += "null";
+    text_ += ",\"modified\":";
+    const std::optional<std::string> modified = written_ ? UtcTimeText(*written_) : std::nullopt;
+    if (modified)
+        AppendString(text_, *modified);
+    else
+        text_ += "null";
+    text_ += ",\"ifds\":[";
+    factsWritten_ = true;
+}
+
+void TreeJsonWriter::OnHeader(const StructureHeader& header)
+{
+    header_ = header;
+    text_.clear();
+    AppendFacts(&header);
+    out_.Write(text_);
+}
+
+void TreeJsonWriter::OnIfd(const Ifd& ifd)
+{
+    text_ = firstIfd_ ? "{\"path\":" : ",{\"path\":";
+    firstIfd_ = false;
+    AppendString(text_, ifd.path);
+    text_ += ",\"offset\":";
+    AppendUnsigned(text_, ifd.offset);
+    text_ += ",\"next\":";
+    if (ifd.next)
+        AppendUnsigned(text_, *ifd.next);
+    else
+        text_ += "null";
+    text_ += ",\"entry_count\":";
+    AppendUnsigned(text_, ifd.declaredCount);
+    text_ += ifd.truncated ? ",\"truncated\":true,\"entries\":[" : ",\"truncated\":false,\"entries\":[";
+    out_.Write(text_);
+    for (std::size_t i = 0; i < ifd.entries.size(); ++i) {
+        text_ = i > 0 ? "," : "";
+        AppendEntry(ifd, ifd.entries[i]);
+        out_.Write(text_);
+    }
+    out_.Write("]}");
+}
+
+void TreeJsonWriter::AppendEntry(const Ifd& ifd, const Entry& entry)
+{
+    text_ += "{\"tag\":";
+    AppendUnsigned(text_, entry.tag);
+    text_ += ",\"name\":";
+    AppendOptionalString(text_, TagName(entry.tag, ifd.kind));
+    text_ += ",\"type\":";
+    AppendUnsigned(text_, entry.type);
+    text_ += ",\"type_name\":";
+    AppendOptionalString(text_, TypeName(entry.type));
+    text_ += ",\"count\":";
+    AppendUnsigned(text_, entry.count);
+    text_ += ",\"offset\":";
+    if (entry.inField || !TypeSize(entry.type))
+        text_ += "null";
+    else
+        AppendUnsigned(text_, entry.valueOffset);
+    text_ += ",\"values\":";
+    const EntryValues values = ReadValues(*file_, header_, entry, size_.value_or(0), kJsonValues);
+    AppendValues(text_, values.values);
+    text_ += values.complete ? ",\"values_complete\":true}" : ",\"values_complete\":false}";
+}
+
+void TreeJsonWriter::End(const std::string* error)
+{
+    text_.clear();
+    if (!factsWritten_)
+        AppendFacts(nullptr);
+    text_ += "],\"error\":";
+    if (error)
+        AppendString(text_, *error);
+    else
+        text_ += "null";
+    text_ += "}\n";
+    out_.Write(text_);
+    file_ = nullptr;
+}
+
+} // namespace tagskop

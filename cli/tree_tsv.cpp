@@ -1,0 +1,213 @@
+#include "cli/tree_tsv.h"
+
+#include "anatomy/tag_names.h"
+#include "anatomy/type_names.h"
+#include "cli/dump_output.h"
+#include "cli/escape_text.h"
+#include "cli/number_chars.h"
+#include "cli/tree_values.h"
+
+#include <type_traits>
+
+namespace tagskop {
+namespace {
+
+using namespace tagskop::anatomy;
+
+const char* WhyNotRead(LinkOutcome outcome)
+{
+    switch (outcome) {
+    case LinkOutcome::Zero:
+        return "offset 0";
+    case LinkOutcome::InHeader:
+        return "inside the header";
+    case LinkOutcome::PastEnd:
+        return "past the end of the file";
+    case LinkOutcome::Loop:
+        return "the offset of an IFD already read";
+    case LinkOutcome::Capped:
+        return "beyond the reader's bounds";
+    case LinkOutcome::Read:
+        break;
+    }
+    return "";
+}
+
+void AppendHex16(std::string& out, std::uint16_t value)
+{
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    out += "0x";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kDigits[(value >> shift) & 0xF];
+}
+
+template <typename Integer> void AppendRatio(std::string& out, const Ratio<Integer>& ratio)
+{
+    if (ratio.denominator != 0) {
+        AppendReal(out, static_cast<double>(ratio.numerator) / static_cast<double>(ratio.denominator));
+        out += ' ';
+    }
+    out += '(';
+    AppendSigned(out, ratio.numerator);
+    out += '/';
+    AppendSigned(out, ratio.denominator);
+    out += ')';
+}
+
+// The values separated by spaces; the pieces of a text escaped, separated
+// by an escaped NUL as they are in the file.
+void AppendValues(std::string& out, const ValueList& values)
+{
+    std::visit(
+        [&](const auto& list) {
+            using List = std::decay_t<decltype(list)>;
+            if constexpr (std::is_same_v<List, std::string>) {
+                bool first = true;
+                ForEachText(list, [&](std::string_view text) {
+                    if (!first)
+                        out += "\\x00";
+                    first = false;
+                    AppendEscaped(out, text);
+                });
+            } else if constexpr (!std::is_same_v<List, std::monostate>) {
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    if (i > 0)
+                        out += ' ';
+                    const auto& value = list[i];
+                    using Value = std::decay_t<decltype(value)>;
+                    if constexpr (std::is_same_v<Value, std::uint64_t>)
+                        AppendUnsigned(out, value);
+                    else if constexpr (std::is_same_v<Value, std::int64_t>)
+                        AppendSigned(out, value);
+                    else if constexpr (std::is_same_v<Value, double>)
+                        AppendReal(out, value);
+                    else
+                        AppendRatio(out, value);
+                }
+            }
+        },
+        values);
+}
+
+} // namespace
+
+TreeTsvWriter::TreeTsvWriter(DumpOutput& out, bool headed, std::uint64_t shownValues)
+    : out_(out), headed_(headed), shownValues_(shownValues)
+{
+}
+
+void TreeTsvWriter::Begin(const TreeFileFacts& facts, int index, ByteSource* file)
+{
+    file_ = file;
+    size_ = facts.size.value_or(0);
+    if (!headed_)
+        return;
+    line_ = index > 0 ? "\n==> " : "==> ";
+    AppendEscaped(line_, facts.name);
+    line_ += " <==\n";
+    out_.Write(line_);
+}
+
+void TreeTsvWriter::End(const std::string*)
+{
+    file_ = nullptr;
+}
+
+void TreeTsvWriter::OnHeader(const StructureHeader& header)
+{
+    header_ = header;
+    line_ = "format\t";
+    line_ += header.format == TiffFormat::Big ? "BigTIFF" : "classic";
+    line_ += header.order == ByteOrder::Big ? "\tMM\nsize\t" : "\tII\nsize\t";
+    AppendUnsigned(line_, size_);
+    line_ += '\n';
+    out_.Write(line_);
+}
+
+void TreeTsvWriter::OnLink(const IfdLink& link, LinkOutcome outcome)
+{
+    if (outcome == LinkOutcome::Read || (outcome == LinkOutcome::Zero && link.kind == LinkKind::Next))
+        return;
+    line_ = "link\t";
+    AppendEscaped(line_, link.path);
+    line_ += '\t';
+    AppendUnsigned(line_, link.offset);
+    line_ += '\t';
+    line_ += WhyNotRead(outcome);
+    line_ += '\n';
+    out_.Write(line_);
+}
+
+void TreeTsvWriter::OnIfd(const Ifd& ifd)
+{
+    line_ = "ifd\t";
+    AppendEscaped(line_, ifd.path);
+    line_ += '\t';
+    AppendUnsigned(line_, ifd.offset);
+    line_ += '\t';
+    AppendUnsigned(line_, ifd.declaredCount);
+    line_ += '\t';
+    if (ifd.next)
+        AppendUnsigned(line_, *ifd.next);
+    else
+        line_ += '-';
+    line_ += '\t';
+    if (ifd.truncated) {
+        line_ += "cut by the end of the file: ";
+        AppendUnsigned(line_, ifd.entries.size());
+        line_ += " whole entries";
+    } else if (ifd.entriesCapped) {
+        line_ += "entries beyond the reader's bounds: ";
+        AppendUnsigned(line_, ifd.entries.size());
+        line_ += " shown";
+    }
+    line_ += '\n';
+    out_.Write(line_);
+    for (const Entry& entry : ifd.entries)
+        AppendEntry(ifd, entry);
+}
+
+void TreeTsvWriter::AppendEntry(const Ifd& ifd, const Entry& entry)
+{
+    line_ = "entry\t";
+    AppendEscaped(line_, ifd.path);
+    line_ += '\t';
+    AppendUnsigned(line_, entry.tag);
+    line_ += '\t';
+    AppendHex16(line_, entry.tag);
+    line_ += '\t';
+    line_ += TagName(entry.tag, ifd.kind).value_or("");
+    line_ += '\t';
+    line_ += TypeName(entry.type).value_or("");
+    line_ += '\t';
+    AppendUnsigned(line_, entry.type);
+    line_ += '\t';
+    AppendUnsigned(line_, entry.count);
+    line_ += '\t';
+    if (!TypeSize(entry.type)) {
+        line_ += "-\t(unknown type: values not read)\n";
+        out_.Write(line_);
+        return;
+    }
+    if (entry.inField)
+        line_ += "inline";
+    else
+        AppendUnsigned(line_, entry.valueOffset);
+    line_ += '\t';
+    const EntryValues values = ReadValues(*file_, header_, entry, size_, ValuesToRead(entry, shownValues_));
+    AppendValues(line_, values.values);
+    if (!values.complete) {
+        const std::uint64_t inFile = ValuesInFile(entry, size_);
+        line_ += line_.back() == '\t' ? "... (" : " ... (";
+        if (inFile < entry.count) {
+            AppendUnsigned(line_, inFile);
+            line_ += " of ";
+        }
+        AppendUnsigned(line_, entry.count);
+        line_ += inFile < entry.count ? " values in the file)" : " values)";
+    }
+    line_ += '\n';
+    out_.Write(line_);
+}
+
+} // namespace tagskop

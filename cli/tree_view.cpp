@@ -1,0 +1,77 @@
+#include "cli/tree_view.h"
+
+#include "anatomy/structure.h"
+#include "cli/dump_output.h"
+#include "cli/escape_text.h"
+#include "cli/program_name.h"
+#include "cli/number_chars.h"
+#include "cli/tree_writer.h"
+#include "platform/path_status.h"
+#include "platform/read_ahead_source.h"
+#include "platform/read_only_file.h"
+#include "platform/program_messages.h"
+
+namespace tagskop {
+namespace {
+
+using anatomy::HeaderProblem;
+
+std::string HeaderProblemText(const anatomy::StructureOutcome& outcome)
+{
+    switch (outcome.problem) {
+    case HeaderProblem::TooShort:
+        return "not a TIFF file: shorter than its header";
+    case HeaderProblem::NoByteOrderMark:
+        return "not a TIFF file: no valid byte-order mark";
+    case HeaderProblem::UnknownVersion: {
+        std::string text = "not a TIFF file: version ";
+        AppendUnsigned(text, outcome.version);
+        return text + ", neither 42 (TIFF) nor 43 (BigTIFF)";
+    }
+    case HeaderProblem::BadBigTiffHeader:
+        return "not a TIFF file: a BigTIFF header without offset size 8 and reserved field 0";
+    case HeaderProblem::None:
+        break;
+    }
+    return {};
+}
+
+bool Fail(const std::string& path, TreeWriter& writer, DumpOutput& out, const std::string& text)
+{
+    writer.End(&text);
+    // What the file produced comes first where both streams meet.
+    out.Flush();
+    WriteMessage(kDumpProgram, EscapeText(path) + ": " + text);
+    return false;
+}
+
+} // namespace
+
+bool DumpTree(const std::string& path, int index, TreeWriter& writer, DumpOutput& out)
+{
+    TreeFileFacts facts{path, std::nullopt, std::nullopt};
+    const std::optional<struct stat> status = QueryPath(path);
+    if (status)
+        facts.written = status->st_mtime;
+    // Opening a FIFO or a device can by itself have effects: what the query
+    // found to be something else is not opened. A path it could not query
+    // is, for the system's reason why not.
+    OpenFailure failure;
+    std::optional<ReadOnlyFile> file =
+        !status || S_ISREG(status->st_mode) ? ReadOnlyFile::Open(path, failure) : std::nullopt;
+    if (!file) {
+        writer.Begin(facts, index, nullptr);
+        return Fail(path, writer, out, failure.Text());
+    }
+    const auto size = static_cast<std::uint64_t>(file->Size());
+    facts.size = size;
+    ReadAheadSource source(*file, size, ReadAheadSource::RunArena());
+    writer.Begin(facts, index, &source);
+    const anatomy::StructureOutcome outcome = anatomy::ReadStructure(source, size, writer);
+    if (outcome.problem != HeaderProblem::None)
+        return Fail(path, writer, out, HeaderProblemText(outcome));
+    writer.End(nullptr);
+    return true;
+}
+
+} // namespace tagskop

@@ -1,0 +1,178 @@
+// Reads the whole structure of arbitrary bytes through the read-ahead blocks,
+// as --tree reads a file, with the values of every entry, and aborts when an
+// invariant that must hold for any input breaks: no IFD read twice, every
+// entry and every value read inside the file or marked missing, the caps
+// held, and the same structure as read straight from memory. The input's
+// last bytes choose the block size and the block budget; the rest is the file.
+#include "analysis/field_types.h"
+#include "analysis/memory_source.h"
+#include "anatomy/entry_values.h"
+#include "anatomy/ifd_layout.h"
+#include "anatomy/structure.h"
+#include "platform/read_ahead_source.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using namespace tagskop;
+using namespace tagskop::anatomy;
+
+// Values read of each entry: enough to reach past the end of any input.
+constexpr std::uint64_t kValueCap = 1 << 17;
+
+[[noreturn]] void Broken(const char* what)
+{
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+std::size_t ListSize(const ValueList& values)
+{
+    return std::visit(
+        [](const auto& list) -> std::size_t {
+            if constexpr (std::is_same_v<std::decay_t<decltype(list)>, std::monostate>)
+                return 0;
+            else
+                return list.size();
+        },
+        values);
+}
+
+// Checks every call of the reader and writes down what it saw, so that two
+// readings can be compared.
+class CheckingVisitor final : public StructureVisitor {
+public:
+    CheckingVisitor(ByteSource& file, std::uint64_t size) : file_(file), size_(size) {}
+
+    void OnHeader(const StructureHeader& header) override
+    {
+        if (header_)
+            Broken("a second header");
+        header_ = header;
+        if (header.firstOffsetPosition + (header.format == TiffFormat::Big ? 8 : 4) > header.size
+            || header.size > size_)
+            Broken("a header beyond its bytes");
+        trace_ += "H" + std::to_string(header.firstOffset);
+    }
+
+    void OnLink(const IfdLink& link, LinkOutcome outcome) override
+    {
+        if (!header_)
+            Broken("a link before the header");
+        if (pendingRead_)
+            Broken("a read link without its IFD");
+        if (outcome == LinkOutcome::Read) {
+            if (link.offset < header_->size || link.offset >= size_)
+                Broken("an IFD read outside the file or inside the header");
+            if (!offsets_.insert(link.offset).second)
+                Broken("an IFD read twice");
+            pendingRead_ = link;
+        }
+        if (outcome == LinkOutcome::Loop && offsets_.count(link.offset) == 0)
+            Broken("a loop to an IFD not read");
+        if (link.kind == LinkKind::Child && link.tag != 330 && link.tag != 34665 && link.tag != 34853
+            && link.tag != 40965)
+            Broken("a child of a tag that names none");
+        trace_ += "L" + link.path + ":" + std::to_string(link.offset) + ":" + std::to_string(int(outcome));
+    }
+
+    void OnIfd(const Ifd& ifd) override
+    {
+        if (!pendingRead_ || pendingRead_->path != ifd.path || pendingRead_->offset != ifd.offset)
+            Broken("an IFD without its read link directly before it");
+        pendingRead_.reset();
+        if (!paths_.insert(ifd.path).second)
+            Broken("two IFDs of one path");
+        if (++ifds_ > kMaxIfds || ifd.depth > kMaxDepth)
+            Broken("beyond the IFD or depth caps");
+        const IfdLayout layout = LayoutOf(header_->format);
+        if (ifd.entries.size() > ifd.declaredCount || ifd.entries.size() > kMaxEntriesKept)
+            Broken("more entries than declared or kept");
+        if (!ifd.truncated && !ifd.entriesCapped && ifd.entries.size() != ifd.declaredCount)
+            Broken("entries missing from an IFD that is not cut");
+        if (ifd.next && ifd.offset + layout.countSize + ifd.declaredCount * layout.entrySize + layout.nextSize > size_)
+            Broken("a next offset read outside the file");
+        trace_ += "I" + ifd.path + ":" + std::to_string(ifd.entries.size());
+        for (const Entry& entry : ifd.entries)
+            CheckEntry(entry, layout);
+    }
+
+    const std::string& Trace() const { return trace_; }
+
+private:
+    void CheckEntry(const Entry& entry, const IfdLayout& layout)
+    {
+        if (entry.position + layout.entrySize > size_)
+            Broken("an entry outside the file");
+        const std::size_t size = StoredValueSize(entry.type);
+        const EntryValues values = ReadValues(file_, *header_, entry, size_, kValueCap);
+        const std::size_t read = ListSize(values.values);
+        if (read > kValueCap || read > entry.count || read != std::min(ValuesInFile(entry, size_), kValueCap))
+            Broken("values read beyond the cap, the count or the file");
+        if (values.complete != (size != 0 && read == entry.count))
+            Broken("values_complete does not say whether every value was read");
+        if (read > 0) {
+            const std::uint64_t last = ValuePosition(*header_, entry, read - 1) + size;
+            const bool inside = entry.inField ? last <= entry.position + layout.entrySize : last <= size_;
+            if (!inside)
+                Broken("a value read outside its field or the file");
+        }
+        std::uint64_t next = 0;
+        const bool all = ForEachUnsigned(
+            file_, *header_, entry, size_,
+            [&](std::uint64_t index, std::uint64_t) {
+                if (index != next++)
+                    Broken("values visited out of order");
+            },
+            kValueCap);
+        if (all && next != entry.count)
+            Broken("every value visited, but not as many as declared");
+        trace_ += "E" + std::to_string(entry.tag) + ":" + std::to_string(read);
+    }
+
+    ByteSource& file_;
+    std::uint64_t size_;
+    std::optional<StructureHeader> header_;
+    std::optional<IfdLink> pendingRead_;
+    std::set<std::uint64_t> offsets_;
+    std::set<std::string> paths_;
+    std::size_t ifds_ = 0;
+    std::string trace_;
+};
+
+std::string Read(ByteSource& source, std::uint64_t size)
+{
+    CheckingVisitor visitor(source, size);
+    const StructureOutcome outcome = ReadStructure(source, size, visitor);
+    if ((outcome.problem == HeaderProblem::None) != outcome.header.has_value())
+        Broken("a header problem and a header at once");
+    return std::to_string(int(outcome.problem)) + visitor.Trace();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const int scale = input.ConsumeIntegralInRange(0, 15);
+    const std::size_t blockSize = input.ConsumeIntegralInRange<std::size_t>(1, std::size_t{2} << scale);
+    const std::size_t blockBudget = input.ConsumeIntegralInRange<std::size_t>(0, ReadAheadSource::kBlockBudget + 16);
+    const std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
+    const std::span<const std::uint8_t> file(bytes);
+
+    MemorySource memory(file);
+    BlockArena arena(blockSize, blockBudget, ReadAheadSource::kReuseFrom);
+    ReadAheadSource readAhead(memory, file.size(), arena, blockBudget);
+    if (Read(readAhead, file.size()) != Read(memory, file.size()))
+        Broken("the read-ahead blocks change the structure read");
+    return 0;
+}

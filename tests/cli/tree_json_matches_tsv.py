@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""tagskop-dump --tree --json against --tree, file by file, over the files in
+the folders of a corpus: every JSON line parses strictly (python3's json and
+jq), holds its members in the documented order, and lists the IFDs and
+entries of the TSV lines with the same offsets, counts and integer values.
+
+Usage: tree_json_matches_tsv.py DUMP FOLDER   (exit 77 when FOLDER is missing)
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+MEMBERS = ["name", "format", "byte_order", "size", "modified", "ifds", "error"]
+IFD_MEMBERS = ["path", "offset", "next", "entry_count", "truncated", "entries"]
+ENTRY_MEMBERS = ["tag", "name", "type", "type_name", "count", "offset", "values", "values_complete"]
+INTEGER_TYPES = {1, 3, 4, 6, 7, 8, 9, 13, 16, 17, 18}
+
+
+def run(dump, arguments):
+    environment = dict(os.environ, LC_ALL="C", TZ="UTC")
+    return subprocess.run([dump] + arguments, capture_output=True, env=environment)
+
+
+def tsv_ifds(text):
+    """The IFD and entry lines of the TSV: [(path, offset, count, next, [(tag, type, count, where, values)])]."""
+    ifds = []
+    for line in text.split("\n"):
+        cells = line.split("\t")
+        if cells[0] == "ifd":
+            next_offset = None if cells[4] == "-" else int(cells[4])
+            ifds.append((cells[1], int(cells[2]), int(cells[3]), next_offset, []))
+        elif cells[0] == "entry":
+            values = cells[9].split("... (")[0].split()
+            ifds[-1][4].append((int(cells[2]), int(cells[6]), int(cells[7]), cells[8], values))
+    return ifds
+
+
+def compare(path, record, ifds):
+    if list(record) != MEMBERS:
+        return f"members {list(record)}"
+    if len(record["ifds"]) != len(ifds):
+        return f"{len(record['ifds'])} IFDs in JSON, {len(ifds)} in TSV"
+    for ifd, (ipath, offset, count, next_offset, entries) in zip(record["ifds"], ifds):
+        if list(ifd) != IFD_MEMBERS:
+            return f"IFD members {list(ifd)}"
+        if (ifd["path"], ifd["offset"], ifd["entry_count"], ifd["next"]) != (ipath, offset, count, next_offset):
+            return f"IFD {ifd['path']} differs from {ipath}"
+        if len(ifd["entries"]) != len(entries):
+            return f"{ipath}: entries differ in number"
+        for entry, (tag, kind, number, where, values) in zip(ifd["entries"], entries):
+            if list(entry) != ENTRY_MEMBERS:
+                return f"entry members {list(entry)}"
+            expected_offset = None if where in ("inline", "-") else int(where)
+            if (entry["tag"], entry["type"], entry["count"], entry["offset"]) != (tag, kind, number, expected_offset):
+                return f"{ipath} tag {tag}: differs"
+            if kind in INTEGER_TYPES and [str(v) for v in entry["values"][:len(values)]] != values:
+                return f"{ipath} tag {tag}: values differ"
+            if entry["values_complete"] and len(entry["values"]) != number and kind != 2:
+                return f"{ipath} tag {tag}: complete with {len(entry['values'])} of {number} values"
+    return None
+
+
+def main():
+    dump, folder = sys.argv[1], sys.argv[2]
+    if not os.path.isdir(folder):
+        print(f"no corpus folder at {folder}: skipped")
+        return 77
+    paths = sorted(os.path.join(root, name) for root, _, names in os.walk(folder) for name in names
+                   if root != folder)
+    failures = []
+    lines = []
+    for path in paths:
+        tsv, js = run(dump, ["--tree", "--", path]), run(dump, ["--tree", "--json", "--", path])
+        if tsv.returncode != js.returncode or tsv.stderr != js.stderr or tsv.returncode not in (0, 1):
+            failures.append(f"{path}: exit status or stderr differ")
+            continue
+        line = js.stdout.decode("utf-8")
+        lines.append(line)
+        problem = compare(path, json.loads(line, strict=True), tsv_ifds(tsv.stdout.decode("utf-8")))
+        if problem:
+            failures.append(f"{path}: {problem}")
+    jq = shutil.which("jq")
+    if jq:
+        with tempfile.NamedTemporaryFile("w", suffix=".jsonl", encoding="utf-8") as listing:
+            listing.write("".join(lines))
+            listing.flush()
+            parsed = subprocess.run([jq, "-c", ".format", listing.name], capture_output=True)
+            if parsed.returncode != 0 or parsed.stdout.count(b"\n") != len(lines):
+                failures.append(f"jq: {parsed.stderr.decode()}")
+    else:
+        print("jq is missing (tools/deps.sh tests): its parse is left out")
+    for failure in failures:
+        print(failure)
+    print(f"{len(paths)} files, {len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

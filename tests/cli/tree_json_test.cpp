@@ -1,0 +1,170 @@
+// tagskop-dump --tree --json: one typed object per file.
+#include "tests/support/run_program.h"
+#include "tests/support/structure_builder.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace tagskop {
+namespace {
+
+using testing::ProgramRun;
+using testing::StructureBuilder;
+using testing::TempDir;
+
+ProgramRun Dump(const std::vector<std::string>& arguments)
+{
+    return testing::RunProgram(TAGSKOP_DUMP, arguments, {"LC_ALL=de_DE.UTF-8", "TZ=Europe/Berlin"});
+}
+
+std::string N(std::uint64_t value)
+{
+    return std::to_string(value);
+}
+
+// Typed values whatever the locale, a date in UTC from 1970 on, and the
+// offset of values in the value field null.
+TEST(TreeJson, ObjectHoldsTypedValues)
+{
+    const TempDir dir;
+    StructureBuilder file(ByteOrder::Big, true);
+    const std::size_t rational = file.AppendValues({5, 2, 1, 0}, 4);
+    const std::size_t reals =
+        file.AppendValues({0x3FF8000000000000ull, 0x7FF8000000000000ull, 0xFFF0000000000000ull}, 8);
+    const std::size_t signedValues = file.AppendValues({0xFFFFFFFFu, 0xFFFFFFFEu, 3}, 4);
+    const std::size_t ifd = file.Size();
+    file.SetFirstOffset(ifd);
+    file.AppendIfd({file.Inline(256, 16, {1ull << 40}, 8), file.AtOffset(282, 10, 2, rational),
+                    file.AtOffset(339, 12, 3, reals), file.AtOffset(340, 9, 3, signedValues),
+                    file.Inline(305, 2, {'a', 0, 'b', 0}, 1), file.AtOffset(700, 1, 10, 1'000'000),
+                    file.Inline(9, 77, {1}, 1)});
+    const std::string path = dir.Write("typed.tif", file.Bytes());
+    testing::SetModificationTime(path, 0);
+    const ProgramRun run = Dump({"--tree", "--json", path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"name\":\"" + path + "\",\"format\":\"bigtiff\",\"byte_order\":\"MM\",\"size\":" + N(file.Size())
+                  + ",\"modified\":\"1970-01-01T00:00:00Z\",\"ifds\":[{\"path\":\"IFD0\",\"offset\":" + N(ifd)
+                  + ",\"next\":0,\"entry_count\":7,\"truncated\":false,\"entries\":["
+                    "{\"tag\":256,\"name\":\"ImageWidth\",\"type\":16,\"type_name\":\"LONG8\",\"count\":1,"
+                    "\"offset\":null,\"values\":[1099511627776],\"values_complete\":true},"
+                    "{\"tag\":282,\"name\":\"XResolution\",\"type\":10,\"type_name\":\"SRATIONAL\",\"count\":2,"
+                    "\"offset\":"
+                  + N(rational)
+                  + ",\"values\":[[5,2],[1,0]],\"values_complete\":true},"
+                    "{\"tag\":339,\"name\":\"SampleFormat\",\"type\":12,\"type_name\":\"DOUBLE\",\"count\":3,"
+                    "\"offset\":"
+                  + N(reals)
+                  + ",\"values\":[1.5,\"NaN\",\"-Infinity\"],\"values_complete\":true},"
+                    "{\"tag\":340,\"name\":\"SMinSampleValue\",\"type\":9,\"type_name\":\"SLONG\",\"count\":3,"
+                    "\"offset\":"
+                  + N(signedValues)
+                  + ",\"values\":[-1,-2,3],\"values_complete\":true},"
+                    "{\"tag\":305,\"name\":\"Software\",\"type\":2,\"type_name\":\"ASCII\",\"count\":4,"
+                    "\"offset\":null,\"values\":[\"a\",\"b\"],\"values_complete\":true},"
+                    "{\"tag\":700,\"name\":\"XMP\",\"type\":1,\"type_name\":\"BYTE\",\"count\":10,"
+                    "\"offset\":1000000,\"values\":[],\"values_complete\":false},"
+                    "{\"tag\":9,\"name\":null,\"type\":77,\"type_name\":null,\"count\":1,"
+                    "\"offset\":null,\"values\":[],\"values_complete\":false}]}],\"error\":null}\n");
+}
+
+TEST(TreeJson, FileNotReadHasItsErrorAndNullFacts)
+{
+    const TempDir dir;
+    const std::string path = dir.Write("v44.tif", {'I', 'I', 44, 0, 8, 0, 0, 0});
+    testing::SetModificationTime(path, 1103895911);
+    const std::string missing = dir.Path() + "/missing.tif";
+    // In the C locale, for the system's reason in English.
+    const ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {"--tree", "--json", path, missing}, {"LC_ALL=C"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out,
+              "{\"name\":\"" + path
+                  + "\",\"format\":null,\"byte_order\":null,\"size\":8,\"modified\":\"2004-12-24T13:45:11Z\","
+                    "\"ifds\":[],\"error\":\"not a TIFF file: version 44, neither 42 (TIFF) nor 43 (BigTIFF)\"}\n"
+                    "{\"name\":\""
+                  + missing
+                  + "\",\"format\":null,\"byte_order\":null,\"size\":null,\"modified\":null,\"ifds\":[],"
+                    "\"error\":\"No such file or directory\"}\n");
+}
+
+// At most 65,536 values of an entry, and values_complete says the rest is left out.
+TEST(TreeJson, ValuesBeyondTheCapAreLeftOut)
+{
+    const TempDir dir;
+    StructureBuilder file(ByteOrder::Little, false);
+    file.AppendIfd({file.AtOffset(273, 1, 70000, 0)});
+    const std::size_t area = file.Size();
+    file.PutNumber(file.FieldPosition(8, 0), area, 4);
+    file.AppendBytes(std::vector<std::uint8_t>(70000, 7));
+    const ProgramRun run = Dump({"--tree", "--json", dir.Write("many.tif", file.Bytes())});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::string values = "[7";
+    for (int i = 1; i < 65536; ++i)
+        values += ",7";
+    EXPECT_NE(run.out.find("\"values\":" + values + "],\"values_complete\":false}"), std::string::npos);
+}
+
+// Every object parses with python3's json and with jq, with its members in order.
+TEST(TreeJson, EveryLineParsesWithStrictParsers)
+{
+    const TempDir dir;
+    std::vector<std::string> arguments = {"--tree", "--json"};
+    for (const bool big : {false, true}) {
+        for (const ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
+            StructureBuilder file(order, big);
+            const std::size_t text = file.Size();
+            // 9 bytes: in a value area in either format.
+            file.AppendBytes(std::vector<std::uint8_t>{'"', '\\', '\n', 0x01, 0xFF, 0xC3, 0xA4, 'x', 0});
+            file.SetFirstOffset(file.Size());
+            file.AppendIfd({file.AtOffset(270, 2, 9, text), file.Inline(11, 11, {0x7F800000}, 4)}, 3);
+            arguments.push_back(dir.Write("f" + std::to_string(arguments.size()) + ".tif", file.Bytes()));
+        }
+    }
+    arguments.push_back("/dev/null");
+    const ProgramRun run = Dump(arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string lines = dir.Path() + "/out.jsonl";
+    std::ofstream(lines, std::ios::binary) << run.out;
+    const std::size_t objects = arguments.size() - 2;
+    if (::access("/usr/bin/python3", X_OK) == 0) {
+        const ProgramRun python = testing::RunProgram(
+            "/usr/bin/python3",
+            {"-c",
+             "import json, sys\n"
+             "lines = open(sys.argv[1], 'rb').read().decode('utf-8').split('\\n')\n"
+             "assert lines[-1] == ''\n"
+             "for line in lines[:-1]:\n"
+             "    o = json.loads(line, strict=True)\n"
+             "    assert list(o) == ['name', 'format', 'byte_order', 'size', 'modified', 'ifds', 'error'], list(o)\n"
+             "    for ifd in o['ifds']:\n"
+             "        assert list(ifd) == ['path', 'offset', 'next', 'entry_count', 'truncated', 'entries']\n"
+             "        for e in ifd['entries']:\n"
+             "            assert list(e) == ['tag', 'name', 'type', 'type_name', 'count', 'offset', 'values',\n"
+             "                               'values_complete'], list(e)\n"
+             "print(len(lines) - 1)\n",
+             lines});
+        EXPECT_EQ(python.exitCode, 0) << python.err;
+        EXPECT_EQ(python.out, std::to_string(objects) + "\n");
+    } else {
+        std::printf("python3 is missing: its parse is left out\n");
+    }
+    if (::access("/usr/bin/jq", X_OK) == 0) {
+        const ProgramRun jq = testing::RunProgram("/usr/bin/jq", {"-c", ".ifds[0].entries[0].values[0]", lines});
+        EXPECT_EQ(jq.exitCode, 0) << jq.err;
+        std::string expected;
+        for (int i = 0; i < 4; ++i)
+            expected += "\"\\\"\\\\\\n\\u0001\uFFFD\u00E4x\"\n";
+        EXPECT_EQ(jq.out, expected + "null\n");
+    } else {
+        std::printf("jq is missing (tools/deps.sh tests): its parse is left out\n");
+    }
+}
+
+} // namespace
+} // namespace tagskop
