@@ -227,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, AnswerTest, ::testing::ValuesIn(Programs()), 
 TEST(DumpHelp, NamesEveryOption)
 {
     const ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {"--help"});
-    for (const char* option : {"--json", "--files0-from=F", "-h, --help", "--version", "--"})
+    for (const char* option : {"--json", "--files0-from=F", "--map", "--check", "--svg", "--tree", "--values=N",
+                               "-h, --help", "--version", "--"})
         EXPECT_NE(run.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
 }
 

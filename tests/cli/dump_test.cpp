@@ -254,6 +254,26 @@ TEST_F(DumpTest, NamesFromAListAreDumpedAsNamedFilesAre)
     EXPECT_EQ(named.exitCode, 0);
 }
 
+// The views that see all files at once take the whole list first; what they
+// print is what they print of the same files named on the command line.
+TEST_F(DumpTest, NamesFromAListAreViewedAsNamedFilesAre)
+{
+    const std::string first = WriteTiff("first.tif");
+    const std::string second = WriteTiff("second.tif");
+    for (const char* view : {"--tree", "--map", "--check"}) {
+        SCOPED_TRACE(view);
+        const ProgramRun named = RunDump({view, first, second});
+        std::vector<std::string> arguments{
+            "-c",  std::string("printf '%s\\0' \"$@\" | exec \"$0\" --files0-from=- ") + view, TAGSKOP_DUMP, first, "",
+            second};
+        const ProgramRun listed = testing::RunProgram("/bin/sh", arguments, testing::kDumpEnvironment);
+        EXPECT_EQ(listed.out, named.out);
+        EXPECT_EQ(listed.err, "tagskop-dump: -:2: invalid zero-length file name\n");
+        EXPECT_EQ(listed.exitCode, 1);
+        EXPECT_EQ(named.exitCode, 0) << named.err;
+    }
+}
+
 TEST_F(DumpTest, ListInAFileWithOneNameWithoutItsNul)
 {
     const std::string path = WriteTiff("scan.tif");
