@@ -6,12 +6,12 @@
 #include "analysis/analysis_table.h"
 #include "analysis/directory_walk.h"
 #include "analysis/memory_source.h"
+#include "fuzz/invariant.h"
+#include "fuzz/read_ahead_choice.h"
 #include "platform/read_ahead_source.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string>
@@ -20,15 +20,10 @@
 namespace {
 
 using namespace tagskop;
+using fuzzing::Broken;
 
 // 100 Windows-1252 characters take at most 300 bytes of UTF-8.
 constexpr std::size_t kLongestCell = 300;
-
-[[noreturn]] void Broken(const char* what)
-{
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
 
 // A table that keeps its texts and remembers which cells were written since
 // a row came into being.
@@ -119,18 +114,13 @@ Outcome AnalyseInMemory(std::span<const std::uint8_t> file, std::uint8_t stale)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    // Block sizes spread evenly over their powers of two, from 1 byte to
-    // 64 KiB, so that blocks of a few bytes come up as often as the 16 KiB of
-    // real runs; budgets from none to past the real one.
-    const int scale = input.ConsumeIntegralInRange(0, 15);
-    const std::size_t blockSize = input.ConsumeIntegralInRange<std::size_t>(1, std::size_t{2} << scale);
-    const std::size_t blockBudget = input.ConsumeIntegralInRange<std::size_t>(0, ReadAheadSource::kBlockBudget + 16);
+    const fuzzing::ReadAheadChoice choice = fuzzing::ChooseReadAhead(input);
     const std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
     const std::span<const std::uint8_t> file(bytes);
 
     MemorySource memory(file);
-    BlockArena arena(blockSize, blockBudget, ReadAheadSource::kReuseFrom);
-    ReadAheadSource readAhead(memory, file.size(), arena, blockBudget);
+    BlockArena arena(choice.blockSize, choice.blockBudget, ReadAheadSource::kReuseFrom);
+    ReadAheadSource readAhead(memory, file.size(), arena, choice.blockBudget);
     const Outcome outcome = Analyse(readAhead, file.size(), 0xA5);
     const Outcome direct = AnalyseInMemory(file, 0xA5);
     if (!outcome.SameAs(direct))

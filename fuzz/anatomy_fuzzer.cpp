@@ -9,12 +9,12 @@
 #include "anatomy/entry_values.h"
 #include "anatomy/ifd_layout.h"
 #include "anatomy/structure.h"
+#include "fuzz/invariant.h"
+#include "fuzz/read_ahead_choice.h"
 #include "platform/read_ahead_source.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <span>
 #include <string>
@@ -24,16 +24,11 @@
 namespace {
 
 using namespace tagskop;
+using fuzzing::Broken;
 using namespace tagskop::anatomy;
 
 // Values read of each entry: enough to reach past the end of any input.
 constexpr std::uint64_t kValueCap = 1 << 17;
-
-[[noreturn]] void Broken(const char* what)
-{
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
 
 std::size_t ListSize(const ValueList& values)
 {
@@ -163,15 +158,13 @@ std::string Read(ByteSource& source, std::uint64_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const int scale = input.ConsumeIntegralInRange(0, 15);
-    const std::size_t blockSize = input.ConsumeIntegralInRange<std::size_t>(1, std::size_t{2} << scale);
-    const std::size_t blockBudget = input.ConsumeIntegralInRange<std::size_t>(0, ReadAheadSource::kBlockBudget + 16);
+    const fuzzing::ReadAheadChoice choice = fuzzing::ChooseReadAhead(input);
     const std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
     const std::span<const std::uint8_t> file(bytes);
 
     MemorySource memory(file);
-    BlockArena arena(blockSize, blockBudget, ReadAheadSource::kReuseFrom);
-    ReadAheadSource readAhead(memory, file.size(), arena, blockBudget);
+    BlockArena arena(choice.blockSize, choice.blockBudget, ReadAheadSource::kReuseFrom);
+    ReadAheadSource readAhead(memory, file.size(), arena, choice.blockBudget);
     if (Read(readAhead, file.size()) != Read(memory, file.size()))
         Broken("the read-ahead blocks change the structure read");
     return 0;

@@ -12,6 +12,7 @@
 #include "cli/dump_table.h"
 #include "cli/json_format.h"
 #include "cli/tsv_format.h"
+#include "fuzz/invariant.h"
 #include "intake/file_facts.h"
 #include "tests/support/descriptor_contents.h"
 #include "tests/support/dump_reading.h"
@@ -20,8 +21,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -31,19 +30,9 @@
 namespace {
 
 using namespace tagskop;
+using fuzzing::Broken;
+using fuzzing::Check;
 using namespace tagskop::testing;
-
-[[noreturn]] void Broken(const char* what)
-{
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
-
-void Check(bool holds, const char* what)
-{
-    if (!holds)
-        Broken(what);
-}
 
 // The output: a file in memory, emptied for each run.
 int OutputFile()

@@ -7,9 +7,9 @@
 #include "analysis/memory_source.h"
 #include "anatomy/structure.h"
 #include "audit/file_audit.h"
+#include "fuzz/invariant.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,19 +17,9 @@
 namespace {
 
 using namespace tagskop;
+using fuzzing::Broken;
+using fuzzing::Check;
 using namespace tagskop::audit;
-
-[[noreturn]] void Broken(const char* what)
-{
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
-
-void Check(bool holds, const char* what)
-{
-    if (!holds)
-        Broken(what);
-}
 
 // The ranges the reader itself names: every IFD and every value area.
 class Ranges final : public anatomy::StructureVisitor {

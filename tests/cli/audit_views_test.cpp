@@ -1,6 +1,7 @@
 // The dump's views of a file's structure: --map (TSV and JSON), --check
 // (TSV and JSON, and its exit status) and their usage errors.
 #include "tests/support/case_name.h"
+#include "tests/support/dump_run.h"
 #include "tests/support/run_program.h"
 #include "tests/support/structure_builder.h"
 #include "tests/support/temp_dir.h"
@@ -33,11 +34,6 @@ std::vector<std::uint8_t> GreyImage(bool loop = false)
     return b.Bytes();
 }
 
-ProgramRun Dump(const std::vector<std::string>& arguments)
-{
-    return testing::RunProgram(TAGSKOP_DUMP, arguments, {"LC_ALL=C", "TZ=UTC"});
-}
-
 constexpr const char* kGreyMap = "start\tend\tsize\tkind\towner\ttag\tblocks\tflags\n"
                                  "0\t8\t8\theader\t\t\t\t\n"
                                  "8\t12\t4\tstrips\tIFD0\t273\t0-0\t\n"
@@ -48,7 +44,7 @@ constexpr const char* kGreyMap = "start\tend\tsize\tkind\towner\ttag\tblocks\tfl
 TEST(MapView, ShowsEveryRegionAndTheCoverage)
 {
     const TempDir dir;
-    const ProgramRun run = Dump({"--map", dir.Write("grey.tif", GreyImage())});
+    const ProgramRun run = testing::RunDump({"--map", dir.Write("grey.tif", GreyImage())});
     EXPECT_EQ(run.out, kGreyMap);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
@@ -58,7 +54,7 @@ TEST(MapView, HeadsEachFileAsTheTableDoes)
 {
     const TempDir dir;
     const std::string grey = dir.Write("grey.tif", GreyImage());
-    const ProgramRun run = Dump({"--map", grey, grey});
+    const ProgramRun run = testing::RunDump({"--map", grey, grey});
     EXPECT_EQ(run.out, "==> " + grey + " <==\n" + kGreyMap + "\n==> " + grey + " <==\n" + kGreyMap);
 }
 
@@ -66,7 +62,7 @@ TEST(MapView, JsonHoldsTheSameRegions)
 {
     const TempDir dir;
     const std::string grey = dir.Write("grey.tif", GreyImage());
-    const ProgramRun run = Dump({"--map", "--json", grey});
+    const ProgramRun run = testing::RunDump({"--map", "--json", grey});
     EXPECT_EQ(run.out,
               "{\"name\":\"" + grey
                   + "\",\"size\":126,\"format\":\"classic\",\"byte_order\":\"II\",\"regions\":["
@@ -85,7 +81,7 @@ TEST(MapView, FileWithoutHeaderIsOneUnreferencedRegionAndFails)
 {
     const TempDir dir;
     const std::string text = dir.Write("text.tif", {'h', 'e', 'l', 'l', 'o', '!', '!', '!', '!', '!'});
-    const ProgramRun run = Dump({"--map", text});
+    const ProgramRun run = testing::RunDump({"--map", text});
     EXPECT_EQ(run.out,
               "start\tend\tsize\tkind\towner\ttag\tblocks\tflags\n0\t10\t10\tunreferenced\t\t\t\t\n"
               "coverage\tsize 10\treferenced 0 (0.0%)\tunreferenced 10 (100.0%)\tpast-end 0 (0.0%)\n");
@@ -96,7 +92,7 @@ TEST(MapView, FileWithoutHeaderIsOneUnreferencedRegionAndFails)
 TEST(CheckView, CleanFileHasNoFindingsAndExitsZero)
 {
     const TempDir dir;
-    const ProgramRun run = Dump({"--check", dir.Write("grey.tif", GreyImage())});
+    const ProgramRun run = testing::RunDump({"--check", dir.Write("grey.tif", GreyImage())});
     EXPECT_EQ(run.out, "offset\tseverity\tid\tpath\ttag\ttext\nsummary\terrors 0\twarnings 0\tnotes 0\n");
     EXPECT_EQ(run.exitCode, 0);
 }
@@ -106,7 +102,7 @@ TEST(CheckView, ErrorGivesExitOneAndEveryFileIsListed)
     const TempDir dir;
     const std::string loop = dir.Write("loop.tif", GreyImage(true));
     const std::string grey = dir.Write("grey.tif", GreyImage());
-    const ProgramRun run = Dump({"--check", loop, grey});
+    const ProgramRun run = testing::RunDump({"--check", loop, grey});
     EXPECT_EQ(run.out,
               "==> " + loop
                   + " <==\noffset\tseverity\tid\tpath\ttag\ttext\n"
@@ -122,7 +118,7 @@ TEST(CheckView, JsonListsTheFindingsAndTheirCounts)
 {
     const TempDir dir;
     const std::string loop = dir.Write("loop.tif", GreyImage(true));
-    const ProgramRun run = Dump({"--json", "--check", loop});
+    const ProgramRun run = testing::RunDump({"--json", "--check", loop});
     EXPECT_EQ(run.out,
               "{\"name\":\"" + loop
                   + "\",\"findings\":[{\"offset\":122,\"severity\":\"error\",\"id\":\"ifd-loop\","
@@ -136,11 +132,11 @@ TEST(CheckView, FileThatCannotBeOpenedHasOnlyItsMessage)
 {
     const TempDir dir;
     const std::string missing = dir.Path() + "/missing.tif";
-    const ProgramRun run = Dump({"--check", missing});
+    const ProgramRun run = testing::RunDump({"--check", missing});
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "tagskop-dump: " + missing + ": No such file or directory\n");
     EXPECT_EQ(run.exitCode, 1);
-    const ProgramRun json = Dump({"--check", "--json", missing});
+    const ProgramRun json = testing::RunDump({"--check", "--json", missing});
     EXPECT_EQ(json.out,
               "{\"name\":\"" + missing
                   + "\",\"findings\":[],\"summary\":{\"errors\":0,\"warnings\":0,\"notes\":0},"
@@ -164,7 +160,7 @@ class AuditUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(AuditUsage, IsAUsageError)
 {
-    const ProgramRun run = Dump(GetParam().arguments);
+    const ProgramRun run = testing::RunDump(GetParam().arguments);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, std::string("tagskop-dump: ") + GetParam().problem + "\nTry 'tagskop-dump --help'.\n");
     EXPECT_EQ(run.exitCode, 2);

@@ -1,5 +1,6 @@
 // The table view of a BigTIFF: the table as it is, and one line on stderr
 // that says how the table read it.
+#include "tests/support/dump_run.h"
 #include "tests/support/run_program.h"
 #include "tests/support/structure_builder.h"
 #include "tests/support/temp_dir.h"
@@ -11,11 +12,6 @@ namespace {
 
 using testing::ProgramRun;
 using testing::StructureBuilder;
-
-ProgramRun Dump(const std::vector<std::string>& arguments)
-{
-    return testing::RunProgram(TAGSKOP_DUMP, arguments, {"LC_ALL=C", "TZ=UTC"});
-}
 
 TEST(BigTiffNote, TableOfABigTiffSaysSoOnStderrAndKeepsItsExitStatus)
 {
@@ -34,7 +30,7 @@ TEST(BigTiffNote, TableOfABigTiffSaysSoOnStderrAndKeepsItsExitStatus)
         std::vector<std::string> arguments = {bigPath, classicPath, badPath};
         if (*json != '\0')
             arguments.insert(arguments.begin(), json);
-        const ProgramRun run = Dump(arguments);
+        const ProgramRun run = testing::RunDump(arguments);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err,
                   "tagskop-dump: " + bigPath

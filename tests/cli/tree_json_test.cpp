@@ -1,4 +1,5 @@
 // tagskop-dump --tree --json: one typed object per file.
+#include "tests/support/dump_run.h"
 #include "tests/support/run_program.h"
 #include "tests/support/structure_builder.h"
 #include "tests/support/temp_dir.h"
@@ -18,9 +19,12 @@ using testing::ProgramRun;
 using testing::StructureBuilder;
 using testing::TempDir;
 
+// German settings and a zone with summer time, which the JSON must not show.
+const std::vector<std::string> kGermanSettings{"LC_ALL=de_DE.UTF-8", "TZ=Europe/Berlin"};
+
 ProgramRun Dump(const std::vector<std::string>& arguments)
 {
-    return testing::RunProgram(TAGSKOP_DUMP, arguments, {"LC_ALL=de_DE.UTF-8", "TZ=Europe/Berlin"});
+    return testing::RunDump(arguments, kGermanSettings);
 }
 
 std::string N(std::uint64_t value)
@@ -78,10 +82,10 @@ TEST(TreeJson, FileNotReadHasItsErrorAndNullFacts)
 {
     const TempDir dir;
     const std::string path = dir.Write("v44.tif", {'I', 'I', 44, 0, 8, 0, 0, 0});
-    testing::SetModificationTime(path, 1103895911);
+    testing::SetModificationTime(path, testing::kWrittenAt);
     const std::string missing = dir.Path() + "/missing.tif";
     // In the C locale, for the system's reason in English.
-    const ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {"--tree", "--json", path, missing}, {"LC_ALL=C"});
+    const ProgramRun run = testing::RunDump({"--tree", "--json", path, missing}, {"LC_ALL=C"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out,
               "{\"name\":\"" + path

@@ -1,5 +1,6 @@
 // tagskop-dump --tree: the whole structure as tab-separated lines, its exit
 // status and its messages.
+#include "tests/support/dump_run.h"
 #include "tests/support/run_program.h"
 #include "tests/support/structure_builder.h"
 #include "tests/support/temp_dir.h"
@@ -15,11 +16,6 @@ namespace {
 using testing::ProgramRun;
 using testing::StructureBuilder;
 using testing::TempDir;
-
-ProgramRun Dump(const std::vector<std::string>& arguments)
-{
-    return testing::RunProgram(TAGSKOP_DUMP, arguments, {"LC_ALL=C", "TZ=UTC"});
-}
 
 std::string N(std::uint64_t value)
 {
@@ -58,7 +54,7 @@ TEST(TreeDump, LinesOfAClassicFile)
     const TempDir dir;
     const SampleFile sample(ByteOrder::Little, false);
     const std::string path = dir.Write("sample.tif", sample.file.Bytes());
-    const ProgramRun run = Dump({"--tree", "--values=4", path});
+    const ProgramRun run = testing::RunDump({"--tree", "--values=4", path});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
@@ -112,7 +108,7 @@ TEST(TreeDump, EveryFormShowsTheSameStructure)
           Form{ByteOrder::Big, true, "format\tBigTIFF\tMM\n"}}) {
         const SampleFile sample(form.order, form.bigTiff);
         const std::string path = dir.Write("form.tif", sample.file.Bytes());
-        const ProgramRun run = Dump({"--tree", path});
+        const ProgramRun run = testing::RunDump({"--tree", path});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out.rfind(form.formatLine, 0), 0u) << run.out;
         // Five SHORTs (10 bytes) exceed the value field of either format.
@@ -140,7 +136,7 @@ TEST(TreeDump, ChainPastSixteenLoopAndCutIfdAreShownAndReadToTheEnd)
     }
     file.PutOffset(next, ifds[3]);
     const std::string loop = dir.Write("loop.tif", file.Bytes());
-    const ProgramRun looped = Dump({"--tree", loop});
+    const ProgramRun looped = testing::RunDump({"--tree", loop});
     EXPECT_EQ(looped.exitCode, 0) << looped.err;
     EXPECT_NE(looped.out.find("ifd\tIFD17\t" + N(ifds[17]) + "\t0\t" + N(ifds[3]) + "\t\n"), std::string::npos);
     EXPECT_NE(looped.out.find("link\tIFD18\t" + N(ifds[3]) + "\tthe offset of an IFD already read\n"),
@@ -150,7 +146,7 @@ TEST(TreeDump, ChainPastSixteenLoopAndCutIfdAreShownAndReadToTheEnd)
     StructureBuilder cut(ByteOrder::Little, true);
     cut.AppendIfd({cut.Inline(256, 3, {1}, 2), cut.Inline(257, 3, {1}, 2)});
     cut.Truncate(cut.Size() - cut.EntrySize() - 2);
-    const ProgramRun shortIfd = Dump({"--tree", dir.Write("cut.tif", cut.Bytes())});
+    const ProgramRun shortIfd = testing::RunDump({"--tree", dir.Write("cut.tif", cut.Bytes())});
     EXPECT_EQ(shortIfd.exitCode, 0) << shortIfd.err;
     EXPECT_NE(shortIfd.out.find("ifd\tIFD0\t16\t2\t-\tcut by the end of the file: 1 whole entries\n"),
               std::string::npos)
@@ -165,7 +161,7 @@ TEST(TreeDump, ValuesCutByTheEndOfTheFileSayHowManyItHolds)
     const std::size_t area = file.Size();
     file.PutNumber(file.FieldPosition(8, 0), area, 4);
     file.AppendValues({7, 8, 9}, 4);
-    const ProgramRun run = Dump({"--tree", "--values=2", dir.Write("huge.tif", file.Bytes())});
+    const ProgramRun run = testing::RunDump({"--tree", "--values=2", dir.Write("huge.tif", file.Bytes())});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\tStripOffsets\tLONG\t4\t4294967295\t" + N(area)
                            + "\t7 8 ... (3 of 4294967295 values in the file)\n"),
@@ -196,7 +192,7 @@ TEST(TreeDump, FilesThatAreNotReadSayWhyAndExitOne)
     const std::string readable = dir.Write("good.tif", good.Bytes());
     for (const FailureCase& c : cases) {
         const std::string path = dir.Write(std::string(c.name) + ".tif", c.bytes);
-        const ProgramRun run = Dump({"--tree", path, readable});
+        const ProgramRun run = testing::RunDump({"--tree", path, readable});
         EXPECT_EQ(run.exitCode, 1) << c.name;
         EXPECT_EQ(run.err, "tagskop-dump: " + path + ": " + c.text + "\n") << c.name;
         EXPECT_EQ(run.out,
@@ -206,16 +202,16 @@ TEST(TreeDump, FilesThatAreNotReadSayWhyAndExitOne)
             << c.name;
     }
     const std::string missing = dir.Path() + "/missing.tif";
-    const ProgramRun run = Dump({"--tree", missing});
+    const ProgramRun run = testing::RunDump({"--tree", missing});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "tagskop-dump: " + missing + ": No such file or directory\n");
-    EXPECT_EQ(Dump({"--tree", dir.Path()}).err, "tagskop-dump: " + dir.Path() + ": not a regular file\n");
+    EXPECT_EQ(testing::RunDump({"--tree", dir.Path()}).err, "tagskop-dump: " + dir.Path() + ": not a regular file\n");
 }
 
 TEST(TreeDump, ValueCountOutsideItsRangeIsAUsageError)
 {
     for (const char* option : {"--values=", "--values=x", "--values=-1", "--values=65537", "--values=1e3"}) {
-        const ProgramRun run = Dump({"--tree", option, "/dev/null"});
+        const ProgramRun run = testing::RunDump({"--tree", option, "/dev/null"});
         EXPECT_EQ(run.exitCode, 2) << option;
         EXPECT_EQ(run.err,
                   "tagskop-dump: invalid value count '" + std::string(option + 9) + "'\nTry 'tagskop-dump --help'.\n")
