@@ -85,7 +85,10 @@ def main():
         if entry["size"] is not None:
             check_map(path, os.path.getsize(path), entry, failures)
 
+    # tiffinfo and rsvg-convert are in the tests' packages (tools/deps.sh tests).
     tiffinfo = shutil.which("tiffinfo")
+    if not tiffinfo:
+        failures.append("tiffinfo (libtiff-tools) is missing")
     for path, entry in zip(files, lines_of(dump, ["--check", "--json"], files)):
         ids = {finding["id"] for finding in entry["findings"]}
         for finding in entry["findings"]:
@@ -114,7 +117,7 @@ def main():
         if render.returncode != 0 or not render.stdout.startswith(b"\x89PNG"):
             failures.append(f"rsvg-convert: {render.stderr.decode(errors='replace')}")
     else:
-        print("rsvg-convert is missing: the picture is not rendered")
+        failures.append("rsvg-convert (librsvg2-bin) is missing")
 
     for failure in failures:
         print(failure)

@@ -7,12 +7,10 @@ line equal the TSV ones unescaped.
 Usage: json_matches_tsv.py DUMP FOLDER   (exit 77 when FOLDER is missing)
 """
 import json
-import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
+
+from corpus_runs import corpus_paths, jq_parse_problem, report, run
 
 FACTS = ["Pfad", "Datei", "Größe", "Flags", "Datum"]
 NAMED = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r"}
@@ -31,18 +29,11 @@ def unescape(cell):
     return re.sub(r"\\(\\|t|n|r|x[0-9A-F]{2}|u00[89][0-9A-F])", one, cell)
 
 
-def run(dump, arguments):
-    environment = dict(os.environ, LC_ALL="C", TZ="UTC")
-    return subprocess.run([dump] + arguments, capture_output=True, env=environment)
-
-
 def main():
     dump, folder = sys.argv[1], sys.argv[2]
-    if not os.path.isdir(folder):
-        print(f"no corpus folder at {folder}: skipped")
+    paths = corpus_paths(folder)
+    if paths is None:
         return 77
-    paths = sorted(os.path.join(root, name) for root, _, names in os.walk(folder) for name in names
-                   if root != folder)
     failures = []
     lines = []
     for path in paths:
@@ -65,19 +56,10 @@ def main():
         if ([record["facts"][f] for f in FACTS] != facts or record["rows"] != rows or record["status"] != status
                 or record["name"] != path or record["error"] != error):
             failures.append(f"{path}: JSON and TSV differ")
-    if not shutil.which("jq"):
-        failures.append("jq is missing (tools/deps.sh tests)")
-    else:
-        with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".jsonl") as out:
-            out.write("".join(lines))
-            out.flush()
-            jq = subprocess.run(["jq", "-c", ".status", out.name], capture_output=True)
-            if jq.returncode != 0 or jq.stdout.count(b"\n") != len(lines):
-                failures.append(f"jq: {jq.stderr.decode()}")
-    for failure in failures:
-        print(failure)
-    print(f"{len(paths)} files, {len(failures)} failures")
-    return 1 if failures else 0
+    problem = jq_parse_problem(lines, ".status")
+    if problem:
+        failures.append(problem)
+    return report(failures, len(paths))
 
 
 sys.exit(main())

@@ -7,21 +7,14 @@ entries of the TSV lines with the same offsets, counts and integer values.
 Usage: tree_json_matches_tsv.py DUMP FOLDER   (exit 77 when FOLDER is missing)
 """
 import json
-import os
-import shutil
-import subprocess
 import sys
-import tempfile
+
+from corpus_runs import corpus_paths, jq_parse_problem, report, run
 
 MEMBERS = ["name", "format", "byte_order", "size", "modified", "ifds", "error"]
 IFD_MEMBERS = ["path", "offset", "next", "entry_count", "truncated", "entries"]
 ENTRY_MEMBERS = ["tag", "name", "type", "type_name", "count", "offset", "values", "values_complete"]
 INTEGER_TYPES = {1, 3, 4, 6, 7, 8, 9, 13, 16, 17, 18}
-
-
-def run(dump, arguments):
-    environment = dict(os.environ, LC_ALL="C", TZ="UTC")
-    return subprocess.run([dump] + arguments, capture_output=True, env=environment)
 
 
 def tsv_ifds(text):
@@ -65,11 +58,9 @@ def compare(path, record, ifds):
 
 def main():
     dump, folder = sys.argv[1], sys.argv[2]
-    if not os.path.isdir(folder):
-        print(f"no corpus folder at {folder}: skipped")
+    paths = corpus_paths(folder)
+    if paths is None:
         return 77
-    paths = sorted(os.path.join(root, name) for root, _, names in os.walk(folder) for name in names
-                   if root != folder)
     failures = []
     lines = []
     for path in paths:
@@ -82,20 +73,10 @@ def main():
         problem = compare(path, json.loads(line, strict=True), tsv_ifds(tsv.stdout.decode("utf-8")))
         if problem:
             failures.append(f"{path}: {problem}")
-    jq = shutil.which("jq")
-    if jq:
-        with tempfile.NamedTemporaryFile("w", suffix=".jsonl", encoding="utf-8") as listing:
-            listing.write("".join(lines))
-            listing.flush()
-            parsed = subprocess.run([jq, "-c", ".format", listing.name], capture_output=True)
-            if parsed.returncode != 0 or parsed.stdout.count(b"\n") != len(lines):
-                failures.append(f"jq: {parsed.stderr.decode()}")
-    else:
-        print("jq is missing (tools/deps.sh tests): its parse is left out")
-    for failure in failures:
-        print(failure)
-    print(f"{len(paths)} files, {len(failures)} failures")
-    return 1 if failures else 0
+    problem = jq_parse_problem(lines, ".format")
+    if problem:
+        failures.append(problem)
+    return report(failures, len(paths))
 
 
 if __name__ == "__main__":

@@ -136,7 +136,10 @@ TEST(TreeJson, EveryLineParsesWithStrictParsers)
     const std::string lines = dir.Path() + "/out.jsonl";
     std::ofstream(lines, std::ios::binary) << run.out;
     const std::size_t objects = arguments.size() - 2;
-    if (::access("/usr/bin/python3", X_OK) == 0) {
+    // Both parsers are in the tests' set of packages (tools/deps.sh tests).
+    ASSERT_EQ(::access("/usr/bin/python3", X_OK), 0) << "python3 is missing";
+    ASSERT_EQ(::access("/usr/bin/jq", X_OK), 0) << "jq is missing";
+    {
         const ProgramRun python = testing::RunProgram(
             "/usr/bin/python3",
             {"-c",
@@ -155,18 +158,14 @@ TEST(TreeJson, EveryLineParsesWithStrictParsers)
              lines});
         EXPECT_EQ(python.exitCode, 0) << python.err;
         EXPECT_EQ(python.out, std::to_string(objects) + "\n");
-    } else {
-        std::printf("python3 is missing: its parse is left out\n");
     }
-    if (::access("/usr/bin/jq", X_OK) == 0) {
+    {
         const ProgramRun jq = testing::RunProgram("/usr/bin/jq", {"-c", ".ifds[0].entries[0].values[0]", lines});
         EXPECT_EQ(jq.exitCode, 0) << jq.err;
         std::string expected;
         for (int i = 0; i < 4; ++i)
             expected += "\"\\\"\\\\\\n\\u0001\uFFFD\u00E4x\"\n";
         EXPECT_EQ(jq.out, expected + "null\n");
-    } else {
-        std::printf("jq is missing (tools/deps.sh tests): its parse is left out\n");
     }
 }
 
