@@ -38,7 +38,8 @@ void CheckRule(const AuditContext& context, const anatomy::Ifd& ifd, const anato
     const std::optional<TagRule> rule = RuleOf(entry.tag);
     if (!rule || !RulesApply(ifd.kind))
         return;
-    const std::string tag = TagLabel(entry.tag, ifd.kind);
+    // The tag's label is made only for a finding: most entries have none.
+    const auto tag = [&] { return TagLabel(entry.tag, ifd.kind); };
     if (anatomy::TypeSize(entry.type) && !AllowsType(*rule, entry.type, context.Big())) {
         std::string allowed;
         for (std::uint16_t type = 1; type < 32; ++type) {
@@ -49,7 +50,8 @@ void CheckRule(const AuditContext& context, const anatomy::Ifd& ifd, const anato
             allowed += anatomy::TypeName(type).value_or("?");
         }
         context.Report(FindingId::UnexpectedType, entry.position, ifd.path, entry.tag,
-                       tag + " in " + ifd.path + " has type " + TypeLabel(entry.type) + "; it takes " + allowed + ".");
+                       tag() + " in " + ifd.path + " has type " + TypeLabel(entry.type) + "; it takes " + allowed
+                           + ".");
     }
     std::uint64_t wanted = 0;
     std::string why;
@@ -57,7 +59,7 @@ void CheckRule(const AuditContext& context, const anatomy::Ifd& ifd, const anato
     case CountRule::Any:
         if (entry.count == 0)
             context.Report(FindingId::UnexpectedCount, entry.position, ifd.path, entry.tag,
-                           tag + " in " + ifd.path + " has no values; it takes at least one.");
+                           tag() + " in " + ifd.path + " has no values; it takes at least one.");
         return;
     case CountRule::Exactly:
         wanted = rule->exactly;
@@ -69,20 +71,21 @@ void CheckRule(const AuditContext& context, const anatomy::Ifd& ifd, const anato
     }
     if (entry.count != wanted)
         context.Report(FindingId::UnexpectedCount, entry.position, ifd.path, entry.tag,
-                       tag + " in " + ifd.path + " has " + Plural(entry.count, "value", "values") + "; it takes "
+                       tag() + " in " + ifd.path + " has " + Plural(entry.count, "value", "values") + "; it takes "
                            + std::to_string(wanted) + why + ".");
 }
 
 void CheckType(const AuditContext& context, const anatomy::Ifd& ifd, const anatomy::Entry& entry)
 {
-    const std::string tag = TagLabel(entry.tag, ifd.kind);
+    // The tag's label is made only for a finding: most entries have none.
+    const auto tag = [&] { return TagLabel(entry.tag, ifd.kind); };
     if (!anatomy::TypeSize(entry.type)) {
         context.Report(FindingId::UnknownType, entry.position, ifd.path, entry.tag,
-                       tag + " in " + ifd.path + " has type " + std::to_string(entry.type)
+                       tag() + " in " + ifd.path + " has type " + std::to_string(entry.type)
                            + ", which TIFF does not define: its values cannot be read.");
     } else if (!context.Big() && entry.type >= 16) {
         context.Report(FindingId::UnknownType, entry.position, ifd.path, entry.tag,
-                       tag + " in " + ifd.path + " has type " + TypeLabel(entry.type)
+                       tag() + " in " + ifd.path + " has type " + TypeLabel(entry.type)
                            + ", which only BigTIFF defines, in a classic TIFF.");
     }
 }
@@ -91,13 +94,14 @@ void CheckType(const AuditContext& context, const anatomy::Ifd& ifd, const anato
 // values lie whole in the file, to be read.
 bool CheckArea(const AuditContext& context, const anatomy::Ifd& ifd, const anatomy::Entry& entry)
 {
-    const std::string tag = TagLabel(entry.tag, ifd.kind);
+    // The tag's label is made only for a finding: most entries have none.
+    const auto tag = [&] { return TagLabel(entry.tag, ifd.kind); };
     const std::size_t size = anatomy::TypeSize(entry.type).value_or(0);
     if (size == 0)
         return false;
     if (!entry.byteSize || (!context.Big() && *entry.byteSize > kClassicLimit)) {
         context.Report(FindingId::CountOverflow, entry.position, ifd.path, entry.tag,
-                       tag + " in " + ifd.path + " declares " + std::to_string(entry.count) + " values of "
+                       tag() + " in " + ifd.path + " declares " + std::to_string(entry.count) + " values of "
                            + std::to_string(size) + " bytes, more than " + (context.Big() ? "64" : "32")
                            + "-bit offsets can address.");
     }
@@ -106,14 +110,14 @@ bool CheckArea(const AuditContext& context, const anatomy::Ifd& ifd, const anato
     const std::uint64_t start = entry.valueOffset;
     if (start % 2 != 0)
         context.Report(FindingId::ValuesOddOffset, start, ifd.path, entry.tag,
-                       "The values of " + tag + " in " + ifd.path + " lie at the odd offset " + std::to_string(start)
+                       "The values of " + tag() + " in " + ifd.path + " lie at the odd offset " + std::to_string(start)
                            + "; value areas begin on a word boundary.");
     const bool fits = entry.byteSize && start <= context.fileSize && *entry.byteSize <= context.fileSize - start;
     if (!fits) {
         const std::string where = start >= context.fileSize ? " begin at " + std::to_string(start) + ", past"
                                                             : " run from " + std::to_string(start) + " past";
         context.Report(FindingId::ValuesPastEnd, start, ifd.path, entry.tag,
-                       "The values of " + tag + " in " + ifd.path + where + " the end of the file ("
+                       "The values of " + tag() + " in " + ifd.path + where + " the end of the file ("
                            + std::to_string(context.fileSize) + " bytes).");
     }
     return fits;
@@ -134,15 +138,16 @@ void CheckAscii(AuditContext& context, const anatomy::Ifd& ifd, const anatomy::E
     }
     if (!cursor.Complete())
         return;
-    const std::string tag = TagLabel(entry.tag, ifd.kind);
+    // The tag's label is made only for a finding: most entries have none.
+    const auto tag = [&] { return TagLabel(entry.tag, ifd.kind); };
     if (last != 0)
         context.Report(FindingId::AsciiNoNul, entry.inField ? entry.position : entry.valueOffset + entry.count - 1,
                        ifd.path, entry.tag,
-                       "The ASCII value of " + tag + " in " + ifd.path + " does not end in a NUL byte.");
+                       "The ASCII value of " + tag() + " in " + ifd.path + " does not end in a NUL byte.");
     if (wide)
         context.Report(FindingId::AsciiNot7bit, entry.inField ? entry.position : entry.valueOffset + *wide, ifd.path,
                        entry.tag,
-                       "The ASCII value of " + tag + " in " + ifd.path
+                       "The ASCII value of " + tag() + " in " + ifd.path
                            + " holds bytes beyond 7-bit ASCII, the first at its byte " + std::to_string(*wide) + ".");
 }
 
@@ -153,10 +158,12 @@ void CheckDenominators(AuditContext& context, const anatomy::Ifd& ifd, const ana
     for (std::span<const std::uint8_t> value = cursor.Next(); !value.empty(); value = cursor.Next(), ++index) {
         if (UnsignedValue(value.subspan(4), context.header.order) != 0)
             continue;
-        const std::string tag = TagLabel(entry.tag, ifd.kind);
+        // The tag's label is made only for a finding: most entries have none.
+        const auto tag = [&] { return TagLabel(entry.tag, ifd.kind); };
         context.Report(FindingId::ZeroDenominator, entry.inField ? entry.position : entry.valueOffset + 8 * index,
                        ifd.path, entry.tag,
-                       tag + " in " + ifd.path + " has a denominator of 0 in its value " + std::to_string(index) + ".");
+                       tag() + " in " + ifd.path + " has a denominator of 0 in its value " + std::to_string(index)
+                           + ".");
         return;
     }
 }
