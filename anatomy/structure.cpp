@@ -208,7 +208,12 @@ private:
     // Reads count entries from start into entries_; returns how many arrived.
     std::uint64_t ReadEntries(std::uint64_t start, std::uint64_t count)
     {
-        block_.resize(kEntriesPerRead * layout_.entrySize);
+        // Room for the entries at hand only: filling a block of 256 entries
+        // for each small IFD would cost more than reading it.
+        const std::size_t needed =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kEntriesPerRead, count)) * layout_.entrySize;
+        if (block_.size() < needed)
+            block_.resize(needed);
         std::uint64_t done = 0;
         while (done < count) {
             const std::size_t batch = static_cast<std::size_t>(std::min<std::uint64_t>(kEntriesPerRead, count - done));
