@@ -55,7 +55,9 @@ private:
     ValuePlace place_;
     ReadBudget& budget_;
     std::uint64_t index_ = 0; // values delivered
-    std::array<std::uint8_t, kPieceSize> piece_{};
+    // Left unfilled: only the bytes a read delivered are ever taken, and
+    // zeroing 4 KiB for every entry cost more than reading its values.
+    std::array<std::uint8_t, kPieceSize> piece_;
     std::size_t pieceUsed_ = 0;
     std::size_t pieceHeld_ = 0;
 };
