@@ -7,15 +7,15 @@
 namespace tagskop {
 namespace {
 
-using Dashes = OptionSpec::Dashes;
-using Value = OptionSpec::Value;
+using Dashes = OptionRow::Dashes;
+using Value = OptionRow::Value;
 
-constexpr OptionSpec QtFlag(std::string_view name)
+constexpr OptionRow QtFlag(std::string_view name)
 {
     return {name, Dashes::OneOrTwo, Value::None};
 }
 
-constexpr OptionSpec QtOption(std::string_view name, Value value = Value::Next)
+constexpr OptionRow QtOption(std::string_view name, Value value = Value::Next)
 {
     return {name, Dashes::OneOrTwo, value};
 }
@@ -24,7 +24,7 @@ constexpr OptionSpec QtOption(std::string_view name, Value value = Value::Next)
 // out of the command line itself (QCoreApplication, QGuiApplication, QApplication and the xcb
 // platform), with one dash or two. Qt takes some of them only on its xcb
 // platform (-display, -geometry, …); elsewhere they still name no file.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     QtOption("display"),
     QtFlag("dograb"),
     QtOption("geometry"),

@@ -60,9 +60,9 @@ constexpr std::string_view kVersionText = "tagskop-dump " TAGSKOP_VERSION "\n";
 // The dump's options besides help and version: each is a row of kOptions, a
 // case in main's switch and a line of the usage.
 enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues };
-using Dashes = tagskop::OptionSpec::Dashes;
-using Value = tagskop::OptionSpec::Value;
-constexpr tagskop::OptionSpec kOptions[] = {
+using Dashes = tagskop::OptionRow::Dashes;
+using Value = tagskop::OptionRow::Value;
+constexpr tagskop::OptionRow kOptions[] = {
     {"json", Dashes::Two, Value::None, kJson},
     {"files0-from", Dashes::Two, Value::NextOrJoined, kFiles0From},
     {"map", Dashes::Two, Value::None, kMap},
@@ -191,7 +191,7 @@ int main(int argc, char** argv)
     std::uint64_t shown = tagskop::kShownValues;
     const char* listName = nullptr;
     for (const tagskop::GivenOption& option : arguments.options) {
-        switch (option.spec->id) {
+        switch (option.row->id) {
         case kJson:
             json = true;
             break;

@@ -3,33 +3,33 @@
 namespace tagskop {
 namespace {
 
-bool DashesFit(OptionSpec::Dashes dashes, bool twoDashes)
+bool DashesFit(OptionRow::Dashes dashes, bool twoDashes)
 {
     switch (dashes) {
-    case OptionSpec::Dashes::One:
+    case OptionRow::Dashes::One:
         return !twoDashes;
-    case OptionSpec::Dashes::Two:
+    case OptionRow::Dashes::Two:
         return twoDashes;
-    case OptionSpec::Dashes::OneOrTwo:
+    case OptionRow::Dashes::OneOrTwo:
         break;
     }
     return true;
 }
 
 // The option that the word names, its value joined by "=" where it takes one.
-const OptionSpec* FindOption(std::span<const OptionSpec> options, std::string_view word, const char** joined)
+const OptionRow* FindOption(std::span<const OptionRow> options, std::string_view word, const char** joined)
 {
     const bool twoDashes = word.starts_with("--");
     const std::string_view name = word.substr(twoDashes ? 2 : 1);
     const std::size_t equals = name.find('=');
-    for (const OptionSpec& option : options) {
+    for (const OptionRow& option : options) {
         if (!DashesFit(option.dashes, twoDashes))
             continue;
         if (option.name == name) {
             *joined = nullptr;
             return &option;
         }
-        if (option.value == OptionSpec::Value::NextOrJoined && equals != std::string_view::npos
+        if (option.value == OptionRow::Value::NextOrJoined && equals != std::string_view::npos
             && name.substr(0, equals) == option.name) {
             *joined = name.data() + equals + 1;
             return &option;
@@ -40,7 +40,7 @@ const OptionSpec* FindOption(std::span<const OptionSpec> options, std::string_vi
 
 } // namespace
 
-ReadArguments ReadCommandArguments(std::span<const OptionSpec> options, int argc, char* const argv[])
+ReadArguments ReadCommandArguments(std::span<const OptionRow> options, int argc, char* const argv[])
 {
     ReadArguments read;
     bool optionsEnded = false;
@@ -59,13 +59,13 @@ ReadArguments ReadCommandArguments(std::span<const OptionSpec> options, int argc
             return read;
         }
         const char* joined = nullptr;
-        const OptionSpec* option = FindOption(options, word, &joined);
+        const OptionRow* option = FindOption(options, word, &joined);
         if (option == nullptr) {
             read.error = "unrecognized option '" + std::string(word) + "'";
             return read;
         }
         GivenOption given{option, i, 1, joined};
-        if (option->value != OptionSpec::Value::None && joined == nullptr) {
+        if (option->value != OptionRow::Value::None && joined == nullptr) {
             if (i + 1 >= argc) {
                 read.error = "option '" + std::string(word) + "' requires an argument";
                 return read;

@@ -8,7 +8,7 @@
 namespace tagskop {
 
 // One option of a program's list.
-struct OptionSpec {
+struct OptionRow {
     enum class Dashes { One, Two, OneOrTwo };
     enum class Value {
         None,        // stands alone
@@ -23,10 +23,10 @@ struct OptionSpec {
 
 // An option as it stood on the command line.
 struct GivenOption {
-    const OptionSpec* spec;
-    int index;         // of its word in argv
-    int wordCount;     // 2 where its value is the next argument
-    const char* value; // nullptr for an option without a value
+    const OptionRow* row; // its row in the program's table
+    int index;            // of its word in argv
+    int wordCount;        // 2 where its value is the next argument
+    const char* value;    // nullptr for an option without a value
 };
 
 struct ReadArguments {
@@ -44,6 +44,6 @@ struct ReadArguments {
 // "-" alone, is a file (never standard input); any other argument that begins
 // with "-" before "--" is -h, --help, --version, an option of the list or a
 // usage error. The first help, version or usage error ends the reading.
-ReadArguments ReadCommandArguments(std::span<const OptionSpec> options, int argc, char* const argv[]);
+ReadArguments ReadCommandArguments(std::span<const OptionRow> options, int argc, char* const argv[]);
 
 } // namespace tagskop
