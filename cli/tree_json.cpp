@@ -8,8 +8,6 @@
 #include "cli/tree_values.h"
 #include "cli/utc_time_text.h"
 
-#include <type_traits>
-
 namespace tagskop {
 namespace {
 
@@ -74,26 +72,9 @@ template <typename Integer> void AppendValue(std::string& out, const Ratio<Integ
 void AppendValues(std::string& out, const ValueList& values)
 {
     out += '[';
-    std::visit(
-        [&](const auto& list) {
-            using List = std::decay_t<decltype(list)>;
-            if constexpr (std::is_same_v<List, std::string>) {
-                bool first = true;
-                ForEachText(list, [&](std::string_view text) {
-                    if (!first)
-                        out += ',';
-                    first = false;
-                    AppendString(out, text);
-                });
-            } else if constexpr (!std::is_same_v<List, std::monostate>) {
-                for (std::size_t i = 0; i < list.size(); ++i) {
-                    if (i > 0)
-                        out += ',';
-                    AppendValue(out, list[i]);
-                }
-            }
-        },
-        values);
+    AppendJoined(
+        out, values, ",", ",", [](std::string& to, std::string_view text) { AppendString(to, text); },
+        [](std::string& to, const auto& value) { AppendValue(to, value); });
     out += ']';
 }
 

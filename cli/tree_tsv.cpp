@@ -7,8 +7,6 @@
 #include "cli/number_chars.h"
 #include "cli/tree_values.h"
 
-#include <type_traits>
-
 namespace tagskop {
 namespace {
 
@@ -41,7 +39,9 @@ void AppendHex16(std::string& out, std::uint16_t value)
         out += kDigits[(value >> shift) & 0xF];
 }
 
-template <typename Integer> void AppendRatio(std::string& out, const Ratio<Integer>& ratio)
+// A quotient and its numerator and denominator; only the latter where the
+// denominator is 0.
+template <typename Integer> void AppendValue(std::string& out, const Ratio<Integer>& ratio)
 {
     if (ratio.denominator != 0) {
         AppendReal(out, static_cast<double>(ratio.numerator) / static_cast<double>(ratio.denominator));
@@ -54,39 +54,28 @@ template <typename Integer> void AppendRatio(std::string& out, const Ratio<Integ
     out += ')';
 }
 
+void AppendValue(std::string& out, std::uint64_t value)
+{
+    AppendUnsigned(out, value);
+}
+
+void AppendValue(std::string& out, std::int64_t value)
+{
+    AppendSigned(out, value);
+}
+
+void AppendValue(std::string& out, double value)
+{
+    AppendReal(out, value);
+}
+
 // The values separated by spaces; the pieces of a text escaped, separated
 // by an escaped NUL as they are in the file.
 void AppendValues(std::string& out, const ValueList& values)
 {
-    std::visit(
-        [&](const auto& list) {
-            using List = std::decay_t<decltype(list)>;
-            if constexpr (std::is_same_v<List, std::string>) {
-                bool first = true;
-                ForEachText(list, [&](std::string_view text) {
-                    if (!first)
-                        out += "\\x00";
-                    first = false;
-                    AppendEscaped(out, text);
-                });
-            } else if constexpr (!std::is_same_v<List, std::monostate>) {
-                for (std::size_t i = 0; i < list.size(); ++i) {
-                    if (i > 0)
-                        out += ' ';
-                    const auto& value = list[i];
-                    using Value = std::decay_t<decltype(value)>;
-                    if constexpr (std::is_same_v<Value, std::uint64_t>)
-                        AppendUnsigned(out, value);
-                    else if constexpr (std::is_same_v<Value, std::int64_t>)
-                        AppendSigned(out, value);
-                    else if constexpr (std::is_same_v<Value, double>)
-                        AppendReal(out, value);
-                    else
-                        AppendRatio(out, value);
-                }
-            }
-        },
-        values);
+    AppendJoined(
+        out, values, " ", "\\x00", [](std::string& to, std::string_view text) { AppendEscaped(to, text); },
+        [](std::string& to, const auto& value) { AppendValue(to, value); });
 }
 
 } // namespace

@@ -2,8 +2,12 @@
 
 #include "anatomy/entry_values.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
 namespace tagskop {
 
@@ -31,6 +35,36 @@ template <typename Take> void ForEachText(const std::string& bytes, Take take)
         take(std::string_view(bytes).substr(start, end - start));
         start = end + 1;
     }
+}
+
+// Writes the values of one entry joined by separator, and the pieces of a
+// text by textSeparator: each piece through appendText, each other value,
+// of its own type, through appendValue. Both forms of the tree view write
+// their values this way, each with its own separators and number forms.
+template <typename AppendText, typename AppendValue>
+void AppendJoined(std::string& out, const anatomy::ValueList& values, std::string_view separator,
+                  std::string_view textSeparator, AppendText appendText, AppendValue appendValue)
+{
+    std::visit(
+        [&](const auto& list) {
+            using List = std::decay_t<decltype(list)>;
+            if constexpr (std::is_same_v<List, std::string>) {
+                bool first = true;
+                ForEachText(list, [&](std::string_view text) {
+                    if (!first)
+                        out += textSeparator;
+                    first = false;
+                    appendText(out, text);
+                });
+            } else if constexpr (!std::is_same_v<List, std::monostate>) {
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    if (i > 0)
+                        out += separator;
+                    appendValue(out, list[i]);
+                }
+            }
+        },
+        values);
 }
 
 } // namespace tagskop
