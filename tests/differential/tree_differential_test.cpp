@@ -44,6 +44,17 @@ bool IsIntegerType(std::uint16_t type)
     }
 }
 
+// A decimal integer, signed or unsigned; one above INT64_MAX keeps its bits,
+// so that both programs' forms of a LONG8 compare.
+std::optional<std::int64_t> DecimalInteger(std::string_view item)
+{
+    if (const auto value = ParseNumber<std::int64_t>(item))
+        return value;
+    if (const auto value = ParseNumber<std::uint64_t>(item))
+        return static_cast<std::int64_t>(*value);
+    return std::nullopt;
+}
+
 // An integer as tiffdump prints it: decimal, signed decimal, or 0x-hex for
 // BYTE, UNDEFINED and IFD values.
 std::optional<std::int64_t> TiffdumpInteger(std::string_view item)
@@ -51,11 +62,7 @@ std::optional<std::int64_t> TiffdumpInteger(std::string_view item)
     if (item.starts_with("0x"))
         if (const auto value = ParseNumber<std::uint64_t>(item.substr(2), 16))
             return static_cast<std::int64_t>(*value);
-    if (const auto value = ParseNumber<std::int64_t>(item))
-        return value;
-    if (const auto value = ParseNumber<std::uint64_t>(item))
-        return static_cast<std::int64_t>(*value);
-    return std::nullopt;
+    return DecimalInteger(item);
 }
 
 struct Tally {
@@ -115,14 +122,9 @@ void CompareIfd(const std::string& file, const TreeIfd& ifd, const ReferenceList
             continue;
         }
         for (std::size_t v = 0; v < items.size(); ++v) {
-            const auto mine = ParseNumber<std::int64_t>(ours.values[v]);
-            const auto unsignedMine = ParseNumber<std::uint64_t>(ours.values[v]);
-            const auto printed = TiffdumpInteger(items[v]);
-            const std::optional<std::int64_t> value = mine ? mine
-                : unsignedMine ? std::optional<std::int64_t>(static_cast<std::int64_t>(*unsignedMine))
-                               : std::nullopt;
+            const auto value = DecimalInteger(ours.values[v]);
             ++tally.values;
-            if (!value || !printed || *value != *printed) {
+            if (!value || value != TiffdumpInteger(items[v])) {
                 tally.faults.push_back(entry + "value " + std::to_string(v) + " " + ours.values[v] + ", tiffdump "
                                        + items[v]);
                 break;
