@@ -129,6 +129,9 @@ public:
 
     void OnLink(const IfdLink& link, LinkOutcome outcome) override
     {
+        // Every IFD is met through a link: its sentence is made only for a finding.
+        if (outcome == LinkOutcome::Read || !context_.sink)
+            return;
         const std::optional<std::uint16_t> tag = link.tag ? std::optional(link.tag) : std::nullopt;
         const std::string where = LinkText(link) + " is " + Offset(link.offset);
         switch (outcome) {
@@ -173,7 +176,7 @@ public:
     void OnIfd(const anatomy::Ifd& ifd) override
     {
         const std::uint32_t owner = map_.AddOwner(ifd.path);
-        if (owner != kNoOwner)
+        if (owner != kNoOwner && context_.sink)
             ifdAt_.emplace(ifd.offset, owner);
         map_.Add({ifd.offset, ifd.declaredSize, RegionKind::Ifd, owner, 0, 0});
         if (ifd.offset % 2 != 0)
@@ -207,7 +210,8 @@ public:
 private:
     AuditContext context_;
     MapBuilder map_;
-    std::unordered_map<std::uint64_t, std::uint32_t> ifdAt_; // IFDs read, by offset, as far as the map names them
+    // IFDs read, by offset, as far as the map names them: for the findings of links.
+    std::unordered_map<std::uint64_t, std::uint32_t> ifdAt_;
 };
 
 } // namespace
