@@ -75,14 +75,15 @@ void AppendText(std::string& out, double x, double y, std::string_view size, std
     out += "</text>\n";
 }
 
-// One box of a region, its title the map row, with the marks of its flags.
-void AppendBox(std::string& out, const ByteMap& map, const Region& region, double x, double y, double width)
+// One box of a region, its title the region's map row as XML, with the marks
+// of its flags.
+void AppendBox(std::string& out, const Region& region, std::string_view title, double x, double y, double width)
 {
     const bool overlap = region.flags & kOverlap;
     AppendRect(out, x, y, width, SvgPicture::kBoxHeight, KindColour(region.kind),
                overlap ? " stroke=\"#d00000\" stroke-width=\"2\">" : " stroke=\"#ffffff\" stroke-width=\"0.5\">");
     out += "<title>";
-    AppendXmlEscaped(out, MapRow(map, region));
+    out += title;
     out += "</title></rect>\n";
     if (region.flags & kPastEnd)
         AppendRect(out, x, y, width, SvgPicture::kBoxHeight, "url(#past-end)", " pointer-events=\"none\"/>\n");
@@ -160,35 +161,37 @@ void SvgPicture::AddBand(std::string_view name, const ByteMap& map, std::string_
     AppendText(out, kMargin, scaleTop + 10, "10", "to scale");
     const double scaleY = scaleTop + 16;
     AppendRect(out, kMargin, scaleY, kLaneWidth, kBoxHeight, "#ffffff", " stroke=\"#888888\"/>\n");
-    bool pastEnd = false;
-    for (const Region& region : map.regions) {
-        if (region.flags & kPastEnd) {
-            pastEnd = true;
-            continue;
-        }
-        const double scale = kLaneWidth / static_cast<double>(std::max<std::uint64_t>(map.fileSize, 1));
-        const double x = kMargin + static_cast<double>(region.start) * scale;
-        const double width = std::max(static_cast<double>(region.Size()) * scale, 0.5);
-        AppendBox(out, map, region, x, scaleY, width);
-    }
-    if (pastEnd)
-        AppendRect(out, kMargin + kLaneWidth + 2, scaleY, 10, kBoxHeight, "url(#past-end)",
-                   "><title>past the end of the file</title></rect>\n");
+    const double scale = kLaneWidth / static_cast<double>(std::max<std::uint64_t>(map.fileSize, 1));
 
-    // In file order: every region wide enough to see.
+    // In file order: every region wide enough to see. Both lanes are laid
+    // out in one pass, so each region's title is made once.
     const double orderTop = scaleY + kBoxHeight + 8;
-    AppendText(out, kMargin, orderTop + 10, "10", "in file order");
+    std::string orderLane;
     double x = kMargin;
     double y = orderTop + 18;
+    bool pastEnd = false;
+    std::string title;
     for (const Region& region : map.regions) {
+        title.clear();
+        AppendXmlEscaped(title, MapRow(map, region));
+        if (region.flags & kPastEnd)
+            pastEnd = true;
+        else
+            AppendBox(out, region, title, kMargin + static_cast<double>(region.start) * scale, scaleY,
+                      std::max(static_cast<double>(region.Size()) * scale, 0.5));
         const double width = BoxWidth(region);
         if (x + width > kMargin + kLaneWidth && x > kMargin) {
             x = kMargin;
             y += kRowHeight;
         }
-        AppendBox(out, map, region, x, y, width);
+        AppendBox(orderLane, region, title, x, y, width);
         x += width;
     }
+    if (pastEnd)
+        AppendRect(out, kMargin + kLaneWidth + 2, scaleY, 10, kBoxHeight, "url(#past-end)",
+                   "><title>past the end of the file</title></rect>\n");
+    AppendText(out, kMargin, orderTop + 10, "10", "in file order");
+    out += orderLane;
     out += "</g>\n";
     height_ = y + kRowHeight + 16 - kLegendHeight;
     bands_.push_back(std::move(out));
