@@ -116,18 +116,19 @@ void MapImageData(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t 
         const anatomy::Entry* sizes = Find(ifd, tags.sizes);
         if (!offsets)
             continue;
-        const std::string offsetsTag = TagLabel(tags.offsets, ifd.kind);
-        const std::string sizesTag = TagLabel(tags.sizes, ifd.kind);
+        // The tags' labels are made only for a finding: most IFDs have none.
+        const auto offsetsTag = [&] { return TagLabel(tags.offsets, ifd.kind); };
+        const auto sizesTag = [&] { return TagLabel(tags.sizes, ifd.kind); };
         if (!sizes) {
             context.Report(FindingId::ByteCountsMissing, offsets->position, ifd.path, tags.offsets,
-                           ifd.path + " has " + offsetsTag + " but no " + sizesTag + ": the sizes of its "
+                           ifd.path + " has " + offsetsTag() + " but no " + sizesTag() + ": the sizes of its "
                                + std::string(tags.blocks) + " are unknown.");
             continue;
         }
         if (offsets->count != sizes->count)
             context.Report(FindingId::BlockCountsDiffer, sizes->position, ifd.path, tags.sizes,
-                           ifd.path + " has " + std::to_string(offsets->count) + " values of " + offsetsTag + " but "
-                               + std::to_string(sizes->count) + " of " + sizesTag + ".");
+                           ifd.path + " has " + std::to_string(offsets->count) + " values of " + offsetsTag() + " but "
+                               + std::to_string(sizes->count) + " of " + sizesTag() + ".");
         MapBlocks(context, ifd, owner, map, tags, *offsets, *sizes, data);
     }
 }
