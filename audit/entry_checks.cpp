@@ -173,21 +173,26 @@ void CheckDenominators(AuditContext& context, const anatomy::Ifd& ifd, const ana
 void CheckEntries(AuditContext& context, const anatomy::Ifd& ifd)
 {
     const std::uint64_t samples = SamplesPerPixel(context, ifd);
-    auto seen = std::make_unique<std::bitset<65536>>();
-    bool unsortedReported = false;
+    // The tags met so far, made at the first entry out of order: while the
+    // tags ascend no tag repeats, and nearly every IFD's tags ascend.
+    std::unique_ptr<std::bitset<65536>> seen;
     for (std::size_t i = 0; i < ifd.entries.size(); ++i) {
         const anatomy::Entry& entry = ifd.entries[i];
-        if (i > 0 && entry.tag <= ifd.entries[i - 1].tag && !unsortedReported) {
-            unsortedReported = true;
+        if (i > 0 && entry.tag <= ifd.entries[i - 1].tag && !seen) {
             context.Report(FindingId::TagsUnsorted, entry.position, ifd.path, entry.tag,
                            "In " + ifd.path + ", " + TagLabel(entry.tag, ifd.kind) + " follows "
                                + TagLabel(ifd.entries[i - 1].tag, ifd.kind)
                                + ": the entries are not in strictly ascending order of their tags.");
+            seen = std::make_unique<std::bitset<65536>>();
+            for (std::size_t before = 0; before < i; ++before)
+                seen->set(ifd.entries[before].tag);
         }
-        if (seen->test(entry.tag))
-            context.Report(FindingId::DuplicateTag, entry.position, ifd.path, entry.tag,
-                           ifd.path + " holds " + TagLabel(entry.tag, ifd.kind) + " more than once.");
-        seen->set(entry.tag);
+        if (seen) {
+            if (seen->test(entry.tag))
+                context.Report(FindingId::DuplicateTag, entry.position, ifd.path, entry.tag,
+                               ifd.path + " holds " + TagLabel(entry.tag, ifd.kind) + " more than once.");
+            seen->set(entry.tag);
+        }
         CheckType(context, ifd, entry);
         CheckRule(context, ifd, entry, samples);
         if (!CheckArea(context, ifd, entry))
