@@ -19,6 +19,8 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
+from corpus_runs import corpus_paths, report
+
 TIFFINFO_IDS = [
     ("not sorted in ascending order", "tags-unsorted"),
     ("IFD looping", "ifd-loop"),
@@ -67,12 +69,9 @@ def check_map(name, size, entry, failures):
 
 def main():
     dump, corpus, manpage = sys.argv[1:4]
-    if not os.path.isdir(corpus):
-        print(f"skipped: no corpus folder at {corpus}")
+    files = corpus_paths(corpus)
+    if files is None:
         return 77
-    files = sorted(os.path.join(corpus, part, name) for part in ("wellformed", "malformed")
-                   if os.path.isdir(os.path.join(corpus, part))
-                   for name in os.listdir(os.path.join(corpus, part)))
     with open(manpage, encoding="utf-8") as page:
         documented = {name.replace("\\-", "-"): severity
                       for name, severity in re.findall(r'^\.BR ([a-z0-9\\-]+) " \((error|warning|note)\)"$',
@@ -119,10 +118,7 @@ def main():
     else:
         failures.append("rsvg-convert (librsvg2-bin) is missing")
 
-    for failure in failures:
-        print(failure)
-    print(f"{len(files)} files, {len(failures)} failures")
-    return 1 if failures else 0
+    return report(failures, len(files))
 
 
 if __name__ == "__main__":
