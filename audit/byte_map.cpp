@@ -51,10 +51,7 @@ void FlagSharing(std::vector<Region>& regions)
 {
     std::uint64_t furthestEnd = 0;
     for (std::size_t first = 0; first < regions.size();) {
-        std::size_t last = first + 1;
-        while (last < regions.size() && regions[last].start == regions[first].start
-               && regions[last].end == regions[first].end)
-            ++last;
+        const std::size_t last = EndOfSameRange(regions, first);
         std::uint8_t flags = 0;
         if (regions[first].kind != regions[last - 1].kind)
             flags |= kOverlap;
@@ -123,6 +120,15 @@ Coverage CoverageOf(const std::vector<Region>& regions, std::uint64_t fileSize)
 }
 
 } // namespace
+
+std::size_t EndOfSameRange(const std::vector<Region>& regions, std::size_t first)
+{
+    std::size_t last = first + 1;
+    while (last < regions.size() && regions[last].start == regions[first].start
+           && regions[last].end == regions[first].end)
+        ++last;
+    return last;
+}
 
 std::string_view ByteMap::OwnerPath(const Region& region) const
 {

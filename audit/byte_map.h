@@ -35,6 +35,10 @@ struct ByteMap {
     std::string_view OwnerPath(const Region& region) const;
 };
 
+// The end of the run of regions, from first on, that cover the very range of
+// regions[first]: in file order they stand next to each other.
+std::size_t EndOfSameRange(const std::vector<Region>& regions, std::size_t first);
+
 // Gathers a file's references as a reader meets them and makes the map.
 // Blocks of one entry that follow each other in the file (block i + 1 starts
 // where block i ends) merge into one region as they come, so contiguous image

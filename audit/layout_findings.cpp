@@ -26,10 +26,7 @@ void ReportSharing(const ByteMap& map, FindingSink& sink)
     // region that begins before its end overlaps.
     const Region* furthest = nullptr;
     for (std::size_t first = 0; first < regions.size();) {
-        std::size_t last = first + 1;
-        while (last < regions.size() && regions[last].start == regions[first].start
-               && regions[last].end == regions[first].end)
-            ++last;
+        const std::size_t last = EndOfSameRange(regions, first);
         const Region& region = regions[first];
         if (region.kind == RegionKind::Unreferenced) {
             first = last;
