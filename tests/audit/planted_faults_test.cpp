@@ -196,6 +196,15 @@ const std::vector<FaultCase>& Cases()
              f.Insert(f.b.Inline(262, 3, {1}, 2));
              f.WriteIfd();
          }},
+        {"DuplicateTagAfterUnsortedTags",
+         "duplicate-tag",
+         {},
+         [](ImageFile& f) {
+             std::swap(f.entries[0], f.entries[1]);
+             const Entry repeat = f.Tag(262);
+             f.entries.push_back(repeat);
+             f.WriteIfd();
+         }},
         {"UnknownType",
          "unknown-type",
          {},
