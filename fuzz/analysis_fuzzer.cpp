@@ -6,9 +6,8 @@
 #include "analysis/analysis_table.h"
 #include "analysis/directory_walk.h"
 #include "analysis/memory_source.h"
+#include "fuzz/fuzzed_file.h"
 #include "fuzz/invariant.h"
-#include "fuzz/read_ahead_choice.h"
-#include "platform/read_ahead_source.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -114,18 +113,12 @@ Outcome AnalyseInMemory(std::span<const std::uint8_t> file, std::uint8_t stale)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const fuzzing::ReadAheadChoice choice = fuzzing::ChooseReadAhead(input);
-    const std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
-    const std::span<const std::uint8_t> file(bytes);
-
-    MemorySource memory(file);
-    BlockArena arena(choice.blockSize, choice.blockBudget, ReadAheadSource::kReuseFrom);
-    ReadAheadSource readAhead(memory, file.size(), arena, choice.blockBudget);
-    const Outcome outcome = Analyse(readAhead, file.size(), 0xA5);
-    const Outcome direct = AnalyseInMemory(file, 0xA5);
+    fuzzing::FuzzedFile file(input);
+    const Outcome outcome = Analyse(file.ReadAhead(), file.Size(), 0xA5);
+    const Outcome direct = AnalyseInMemory(file.Bytes(), 0xA5);
     if (!outcome.SameAs(direct))
         Broken("the read-ahead blocks change what the walk shows");
-    if (!direct.SameAs(AnalyseInMemory(file, 0x00)))
+    if (!direct.SameAs(AnalyseInMemory(file.Bytes(), 0x00)))
         Broken("the result depends on bytes an earlier file left in the block");
 
     const CheckingTable& table = outcome.table;

@@ -5,21 +5,17 @@
 // held, and the same structure as read straight from memory. The input's
 // last bytes choose the block size and the block budget; the rest is the file.
 #include "analysis/field_types.h"
-#include "analysis/memory_source.h"
 #include "anatomy/entry_values.h"
 #include "anatomy/ifd_layout.h"
 #include "anatomy/structure.h"
+#include "fuzz/fuzzed_file.h"
 #include "fuzz/invariant.h"
-#include "fuzz/read_ahead_choice.h"
-#include "platform/read_ahead_source.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <set>
-#include <span>
 #include <string>
 #include <variant>
-#include <vector>
 
 namespace {
 
@@ -158,14 +154,8 @@ std::string Read(ByteSource& source, std::uint64_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const fuzzing::ReadAheadChoice choice = fuzzing::ChooseReadAhead(input);
-    const std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
-    const std::span<const std::uint8_t> file(bytes);
-
-    MemorySource memory(file);
-    BlockArena arena(choice.blockSize, choice.blockBudget, ReadAheadSource::kReuseFrom);
-    ReadAheadSource readAhead(memory, file.size(), arena, choice.blockBudget);
-    if (Read(readAhead, file.size()) != Read(memory, file.size()))
+    fuzzing::FuzzedFile file(input);
+    if (Read(file.ReadAhead(), file.Size()) != Read(file.Memory(), file.Size()))
         Broken("the read-ahead blocks change the structure read");
     return 0;
 }
