@@ -28,14 +28,14 @@ bool Reported(DumpOutput& out, std::string_view path, const PathAudit& audit)
 
 } // namespace
 
-bool RunAuditView(AuditView view, bool json, const std::vector<std::string_view>& files, DumpOutput& out)
+bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out)
 {
     const TsvFormat tsv(files.size() > 1);
     const JsonFormat jsonStart;
     audit::SvgPicture picture;
     bool allGood = true;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string path(files[i]);
+        const std::string& path = files[i];
         const int index = static_cast<int>(i);
         if (view != AuditView::Svg)
             json ? jsonStart.WriteStart(out, path, index) : tsv.WriteStart(out, path, index);
