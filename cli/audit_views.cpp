@@ -5,11 +5,10 @@
 #include "cli/check_view.h"
 #include "cli/dump_output.h"
 #include "cli/escape_text.h"
+#include "cli/file_message.h"
 #include "cli/json_format.h"
 #include "cli/map_view.h"
-#include "cli/program_name.h"
 #include "cli/tsv_format.h"
-#include "platform/program_messages.h"
 
 #include <string>
 
@@ -21,8 +20,7 @@ bool Reported(DumpOutput& out, std::string_view path, const PathAudit& audit)
 {
     if (audit.failure.empty())
         return true;
-    out.Flush();
-    WriteMessage(kDumpProgram, EscapeText(path) + ": " + audit.failure);
+    WriteFileMessage(out, path, audit.failure);
     return false;
 }
 
