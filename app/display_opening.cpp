@@ -1,6 +1,7 @@
 #include "app/display_opening.h"
 
-#include "platform/write_all.h"
+#include "app/program_name.h"
+#include "platform/program_messages.h"
 
 #include <QString>
 
@@ -45,7 +46,7 @@ void HoldOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
                         context.category ? context.category : "", text});
         return;
     }
-    WriteAll(STDERR_FILENO, "tagskop: cannot open the display: " + Reported(text) + "\n");
+    WriteMessage(kWindowProgram, "cannot open the display: " + Reported(text));
     // Nothing is buffered and nothing else is to be done: the application
     // object is half made.
     _exit(1);

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/display_opening.h"
+#include "app/program_name.h"
 #include "platform/file_path.h"
 #include "platform/program_messages.h"
 #include "window/application_title.h"
@@ -14,9 +15,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
-
-constexpr std::string_view kProgram = "tagskop";
 
 // Help, version and usage errors are decided before the application object
 // exists, so that they need no display; a display that cannot be opened is
@@ -29,11 +27,11 @@ int main(int argc, char* argv[])
     tagskop::CommandLine line = tagskop::ReadCommandLine(argc, argv);
     switch (line.action) {
     case tagskop::CommandLine::Action::ShowHelp:
-        return tagskop::WriteAnswer(kProgram, tagskop::kUsage);
+        return tagskop::WriteAnswer(tagskop::kWindowProgram, tagskop::kUsage);
     case tagskop::CommandLine::Action::ShowVersion:
-        return tagskop::WriteAnswer(kProgram, "tagskop " TAGSKOP_VERSION "\n");
+        return tagskop::WriteAnswer(tagskop::kWindowProgram, "tagskop " TAGSKOP_VERSION "\n");
     case tagskop::CommandLine::Action::UsageError:
-        return tagskop::WriteUsageError(kProgram, line.error);
+        return tagskop::WriteUsageError(tagskop::kWindowProgram, line.error);
     case tagskop::CommandLine::Action::OpenWindow:
         break;
     }

@@ -5,11 +5,10 @@
 #include "cli/check_view.h"
 #include "cli/dump_output.h"
 #include "cli/escape_text.h"
+#include "cli/file_message.h"
 #include "cli/json_format.h"
 #include "cli/map_view.h"
-#include "cli/program_name.h"
 #include "cli/tsv_format.h"
-#include "platform/program_messages.h"
 
 #include <string>
 
@@ -21,21 +20,20 @@ bool Reported(DumpOutput& out, std::string_view path, const PathAudit& audit)
 {
     if (audit.failure.empty())
         return true;
-    out.Flush();
-    WriteMessage(kDumpProgram, EscapeText(path) + ": " + audit.failure);
+    WriteFileMessage(out, path, audit.failure);
     return false;
 }
 
 } // namespace
 
-bool RunAuditView(AuditView view, bool json, const std::vector<std::string_view>& files, DumpOutput& out)
+bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out)
 {
     const TsvFormat tsv(files.size() > 1);
     const JsonFormat jsonStart;
     audit::SvgPicture picture;
     bool allGood = true;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string path(files[i]);
+        const std::string& path = files[i];
         const int index = static_cast<int>(i);
         if (view != AuditView::Svg)
             json ? jsonStart.WriteStart(out, path, index) : tsv.WriteStart(out, path, index);

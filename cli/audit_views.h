@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace tagskop {
@@ -17,6 +17,6 @@ enum class AuditView {
 // Writes the view of files to out, TSV or JSON Lines (not for Svg), and a
 // line "tagskop-dump: FILE: TEXT" on stderr for each file that was not read.
 // Returns whether every file was read and, for Check, none has an error.
-bool RunAuditView(AuditView view, bool json, const std::vector<std::string_view>& files, DumpOutput& out);
+bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out);
 
 } // namespace tagskop

@@ -4,12 +4,10 @@
 #include "cli/dump_format.h"
 #include "cli/dump_output.h"
 #include "cli/dump_table.h"
-#include "cli/escape_text.h"
-#include "cli/program_name.h"
+#include "cli/file_message.h"
 #include "intake/analyse_file.h"
 #include "intake/error_box_text.h"
 #include "intake/file_facts.h"
-#include "platform/program_messages.h"
 
 #include <optional>
 
@@ -52,14 +50,10 @@ bool DumpFile(const std::string& path, int index, const DumpFormat& format, Dump
     }
     table.Finish();
     format.WriteEnd(out, table.StatusLine(), failure ? &*failure : nullptr);
-    if (!failure && !bigTiff)
-        return true;
-    // What the file produced comes first where both streams meet.
-    out.Flush();
     if (bigTiff)
-        WriteMessage(kDumpProgram, EscapeText(path) + ": " + kBigTiffNote);
+        WriteFileMessage(out, path, kBigTiffNote);
     if (failure)
-        WriteMessage(kDumpProgram, EscapeText(path) + ": " + *failure);
+        WriteFileMessage(out, path, *failure);
     return !failure;
 }
 

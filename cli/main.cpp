@@ -159,7 +159,7 @@ std::optional<std::uint64_t> ShownValues(std::string_view text)
 }
 
 // The tree view of each file; true when every one was read.
-bool DumpTrees(const std::vector<std::string_view>& files, bool json, std::uint64_t shown, tagskop::DumpOutput& out)
+bool DumpTrees(const std::vector<std::string>& files, bool json, std::uint64_t shown, tagskop::DumpOutput& out)
 {
     std::unique_ptr<tagskop::TreeWriter> writer;
     if (json)
@@ -168,7 +168,7 @@ bool DumpTrees(const std::vector<std::string_view>& files, bool json, std::uint6
         writer = std::make_unique<tagskop::TreeTsvWriter>(out, files.size() > 1, shown);
     bool allRead = true;
     for (std::size_t i = 0; i < files.size(); ++i)
-        allRead = tagskop::DumpTree(std::string(files[i]), static_cast<int>(i), *writer, out) && allRead;
+        allRead = tagskop::DumpTree(files[i], static_cast<int>(i), *writer, out) && allRead;
     return allRead;
 }
 
@@ -261,8 +261,7 @@ int main(int argc, char** argv)
     if (!map && !check && !tree) {
         allWalked = DumpTables(next, listName, json, out);
     } else {
-        const std::vector<std::string> names = AllNames(next, listName, allWalked, out);
-        const std::vector<std::string_view> files(names.begin(), names.end());
+        const std::vector<std::string> files = AllNames(next, listName, allWalked, out);
         if (tree) {
             allWalked = DumpTrees(files, json, shown, out) && allWalked;
         } else {

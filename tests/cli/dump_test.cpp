@@ -233,10 +233,12 @@ TEST_F(DumpTest, FollowsTheUsersRegionalSettings)
     }
 }
 
-// Runs the dump with names printed NUL-separated into its standard input.
-ProgramRun DumpNamesFromInput(const std::vector<std::string>& names)
+// Runs the dump, with the view option where one is given, with names printed
+// NUL-separated into its standard input.
+ProgramRun DumpNamesFromInput(const std::vector<std::string>& names, const std::string& view = "")
 {
-    std::vector<std::string> arguments{"-c", "printf '%s\\0' \"$@\" | exec \"$0\" --files0-from=-", TAGSKOP_DUMP};
+    std::vector<std::string> arguments{
+        "-c", "printf '%s\\0' \"$@\" | exec \"$0\" --files0-from=-" + (view.empty() ? "" : " " + view), TAGSKOP_DUMP};
     arguments.insert(arguments.end(), names.begin(), names.end());
     return testing::RunProgram("/bin/sh", arguments, testing::kDumpEnvironment);
 }
@@ -263,10 +265,7 @@ TEST_F(DumpTest, NamesFromAListAreViewedAsNamedFilesAre)
     for (const char* view : {"--tree", "--map", "--check"}) {
         SCOPED_TRACE(view);
         const ProgramRun named = RunDump({view, first, second});
-        std::vector<std::string> arguments{
-            "-c",  std::string("printf '%s\\0' \"$@\" | exec \"$0\" --files0-from=- ") + view, TAGSKOP_DUMP, first, "",
-            second};
-        const ProgramRun listed = testing::RunProgram("/bin/sh", arguments, testing::kDumpEnvironment);
+        const ProgramRun listed = DumpNamesFromInput({first, "", second}, view);
         EXPECT_EQ(listed.out, named.out);
         EXPECT_EQ(listed.err, "tagskop-dump: -:2: invalid zero-length file name\n");
         EXPECT_EQ(listed.exitCode, 1);

@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -45,10 +44,8 @@ void Arrive(TForm1& form, Arrival arrival, const QList<QByteArray>& paths)
         return;
     }
     if (arrival == Arrival::Chosen) {
-        tagskop::testing::WhenModalShows([&](QWidget& dialog) {
-            dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFile::decodeName(paths.front()));
-            QMetaObject::invokeMethod(&dialog, "accept");
-        });
+        tagskop::testing::WhenModalShows(
+            [&](QWidget& dialog) { tagskop::testing::Choose(dialog, QFile::decodeName(paths.front())); });
         form.Open1Click();
         return;
     }

@@ -24,23 +24,13 @@
 #include <QTreeView>
 
 using tagskop::TForm1;
+using tagskop::testing::Choose;
+using tagskop::testing::NameBox;
 using tagskop::testing::SmallTiff;
 using tagskop::testing::WhenModalShows;
 using tagskop::testing::WriteFile;
 
 namespace {
-
-QLineEdit& NameBox(QWidget& dialog)
-{
-    return *dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-}
-
-// Types path into the dialog's name box and confirms it.
-void Choose(QWidget& dialog, const QString& path)
-{
-    NameBox(dialog).setText(path);
-    QMetaObject::invokeMethod(&dialog, "accept");
-}
 
 void Cancel(QWidget& dialog)
 {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
@@ -38,6 +39,17 @@ void WhenModalShows(std::function<void(QWidget& modal)> act)
         }
     });
     poll->start();
+}
+
+QLineEdit& NameBox(QWidget& dialog)
+{
+    return *dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+void Choose(QWidget& dialog, const QString& path)
+{
+    NameBox(dialog).setText(path);
+    QMetaObject::invokeMethod(&dialog, "accept");
 }
 
 QString WriteFile(const QString& dir, const QString& name, const std::vector<std::uint8_t>& bytes)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class QLineEdit;
 class QSignalSpy;
 class QWidget;
 
@@ -28,6 +29,12 @@ namespace tagskop::testing {
 // Calls act with the modal dialog or message box as soon as it shows, while
 // the call that opened it waits in its own event loop.
 void WhenModalShows(std::function<void(QWidget& modal)> act);
+
+// The name box of the open dialog.
+QLineEdit& NameBox(QWidget& dialog);
+
+// Types path into the open dialog's name box and confirms it.
+void Choose(QWidget& dialog, const QString& path);
 
 // Writes bytes to dir/name and returns the full path.
 QString WriteFile(const QString& dir, const QString& name, const std::vector<std::uint8_t>& bytes);
