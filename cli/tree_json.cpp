@@ -4,6 +4,7 @@
 #include "anatomy/type_names.h"
 #include "cli/dump_output.h"
 #include "cli/escape_text.h"
+#include "cli/json_format.h"
 #include "cli/number_chars.h"
 #include "cli/tree_values.h"
 #include "cli/utc_time_text.h"
@@ -26,16 +27,6 @@ void AppendOptionalString(std::string& out, std::optional<std::string_view> text
         AppendString(out, *text);
     else
         out += "null";
-}
-
-void AppendHexBytes(std::string& out, std::string_view bytes)
-{
-    constexpr char kDigits[] = "0123456789abcdef";
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0xF];
-    }
 }
 
 void AppendValue(std::string& out, std::uint64_t value)
@@ -82,21 +73,14 @@ void AppendValues(std::string& out, const ValueList& values)
 
 TreeJsonWriter::TreeJsonWriter(DumpOutput& out) : out_(out) {}
 
-void TreeJsonWriter::Begin(const TreeFileFacts& facts, int, ByteSource* file)
+void TreeJsonWriter::Begin(const TreeFileFacts& facts, int index, ByteSource* file)
 {
     file_ = file;
     size_ = facts.size;
     written_ = facts.written;
     factsWritten_ = false;
     firstIfd_ = true;
-    text_ = "{\"name\":";
-    AppendString(text_, facts.name);
-    if (!IsUtf8(facts.name)) {
-        text_ += ",\"name_bytes\":\"";
-        AppendHexBytes(text_, facts.name);
-        text_ += '"';
-    }
-    out_.Write(text_);
+    JsonFormat().WriteStart(out_, facts.name, index);
 }
 
 void TreeJsonWriter::AppendFacts(const StructureHeader* header)
