@@ -29,6 +29,14 @@ void AppendOptionalString(std::string& out, std::optional<std::string_view> text
         out += "null";
 }
 
+void AppendOptionalUnsigned(std::string& out, std::optional<std::uint64_t> value)
+{
+    if (value)
+        AppendUnsigned(out, *value);
+    else
+        out += "null";
+}
+
 void AppendValue(std::string& out, std::uint64_t value)
 {
     AppendUnsigned(out, value);
@@ -94,16 +102,10 @@ void TreeJsonWriter::AppendFacts(const StructureHeader* header)
     AppendOptionalString(
         text_, header ? std::optional<std::string_view>(header->order == ByteOrder::Big ? "MM" : "II") : std::nullopt);
     text_ += ",\"size\":";
-    if (size_)
-        AppendUnsigned(text_, *size_);
-    else
-        text_ += "null";
+    AppendOptionalUnsigned(text_, size_);
     text_ += ",\"modified\":";
     const std::optional<std::string> modified = written_ ? UtcTimeText(*written_) : std::nullopt;
-    if (modified)
-        AppendString(text_, *modified);
-    else
-        text_ += "null";
+    AppendOptionalString(text_, modified);
     text_ += ",\"ifds\":[";
     factsWritten_ = true;
 }
@@ -124,10 +126,7 @@ void TreeJsonWriter::OnIfd(const Ifd& ifd)
     text_ += ",\"offset\":";
     AppendUnsigned(text_, ifd.offset);
     text_ += ",\"next\":";
-    if (ifd.next)
-        AppendUnsigned(text_, *ifd.next);
-    else
-        text_ += "null";
+    AppendOptionalUnsigned(text_, ifd.next);
     text_ += ",\"entry_count\":";
     AppendUnsigned(text_, ifd.declaredCount);
     text_ += ifd.truncated ? ",\"truncated\":true,\"entries\":[" : ",\"truncated\":false,\"entries\":[";
@@ -169,10 +168,7 @@ void TreeJsonWriter::End(const std::string* error)
     if (!factsWritten_)
         AppendFacts(nullptr);
     text_ += "],\"error\":";
-    if (error)
-        AppendString(text_, *error);
-    else
-        text_ += "null";
+    AppendOptionalString(text_, error ? std::optional<std::string_view>(*error) : std::nullopt);
     text_ += "}\n";
     out_.Write(text_);
     file_ = nullptr;
