@@ -61,12 +61,10 @@ std::uint64_t VisitStoredValues(ByteSource& file, const Entry& entry, std::uint6
     return done;
 }
 
-template <typename Value> std::vector<Value> Reserved(std::uint64_t count, std::uint64_t cap)
+template <typename List> void Reserve(List& list, std::uint64_t count, std::uint64_t cap)
 {
-    std::vector<Value> values;
     // Room for what the entry may hold, never for what it merely declares.
-    values.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({count, cap, kBlockBytes})));
-    return values;
+    list.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({count, cap, kBlockBytes})));
 }
 
 } // namespace
@@ -99,7 +97,7 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
     EntryValues result;
     std::uint64_t read = 0;
     auto collect = [&](auto& list, auto decode) {
-        list = Reserved<typename std::remove_reference_t<decltype(list)>::value_type>(entry.count, cap);
+        Reserve(list, entry.count, cap);
         read = VisitStoredValues(file, entry, fileSize, cap, [&](std::uint64_t, std::span<const std::uint8_t> bytes) {
             list.push_back(decode(bytes));
         });
@@ -158,10 +156,7 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
     }
     case kAscii: {
         auto& text = result.values.emplace<std::string>();
-        text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({entry.count, cap, kBlockBytes})));
-        read = VisitStoredValues(file, entry, fileSize, cap, [&](std::uint64_t, std::span<const std::uint8_t> b) {
-            text.push_back(static_cast<char>(b[0]));
-        });
+        collect(text, [](std::span<const std::uint8_t> b) { return static_cast<char>(b[0]); });
         break;
     }
     default:

@@ -4,6 +4,7 @@
 #include "anatomy/type_names.h"
 #include "cli/dump_output.h"
 #include "cli/escape_text.h"
+#include "cli/json_format.h"
 #include "cli/number_chars.h"
 #include "cli/tree_values.h"
 #include "cli/utc_time_text.h"
@@ -28,14 +29,12 @@ void AppendOptionalString(std::string& out, std::optional<std::string_view> text
         out += "null";
 }
 
-void AppendHexBytes(std::string& out, std::string_view bytes)
+void AppendOptionalUnsigned(std::string& out, std::optional<std::uint64_t> value)
 {
-    constexpr char kDigits[] = "0123456789abcdef";
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0xF];
-    }
+    if (value)
+        AppendUnsigned(out, *value);
+    else
+        out += "null";
 }
 
 void AppendValue(std::string& out, std::uint64_t value)
@@ -82,21 +81,14 @@ void AppendValues(std::string& out, const ValueList& values)
 
 TreeJsonWriter::TreeJsonWriter(DumpOutput& out) : out_(out) {}
 
-void TreeJsonWriter::Begin(const TreeFileFacts& facts, int, ByteSource* file)
+void TreeJsonWriter::Begin(const TreeFileFacts& facts, int index, ByteSource* file)
 {
     file_ = file;
     size_ = facts.size;
     written_ = facts.written;
     factsWritten_ = false;
     firstIfd_ = true;
-    text_ = "{\"name\":";
-    AppendString(text_, facts.name);
-    if (!IsUtf8(facts.name)) {
-        text_ += ",\"name_bytes\":\"";
-        AppendHexBytes(text_, facts.name);
-        text_ += '"';
-    }
-    out_.Write(text_);
+    JsonFormat().WriteStart(out_, facts.name, index);
 }
 
 void TreeJsonWriter::AppendFacts(const StructureHeader* header)
@@ -110,16 +102,10 @@ void TreeJsonWriter::AppendFacts(const StructureHeader* header)
     AppendOptionalString(
         text_, header ? std::optional<std::string_view>(header->order == ByteOrder::Big ? "MM" : "II") : std::nullopt);
     text_ += ",\"size\":";
-    if (size_)
-        AppendUnsigned(text_, *size_);
-    else
-        text_ += "null";
+    AppendOptionalUnsigned(text_, size_);
     text_ += ",\"modified\":";
     const std::optional<std::string> modified = written_ ? UtcTimeText(*written_) : std::nullopt;
-    if (modified)
-        AppendString(text_, *modified);
-    else
-        text_ += "null";
+    AppendOptionalString(text_, modified);
     text_ += ",\"ifds\":[";
     factsWritten_ = true;
 }
@@ -140,10 +126,7 @@ void TreeJsonWriter::OnIfd(const Ifd& ifd)
     text_ += ",\"offset\":";
     AppendUnsigned(text_, ifd.offset);
     text_ += ",\"next\":";
-    if (ifd.next)
-        AppendUnsigned(text_, *ifd.next);
-    else
-        text_ += "null";
+    AppendOptionalUnsigned(text_, ifd.next);
     text_ += ",\"entry_count\":";
     AppendUnsigned(text_, ifd.declaredCount);
     text_ += ifd.truncated ? ",\"truncated\":true,\"entries\":[" : ",\"truncated\":false,\"entries\":[";
@@ -185,10 +168,7 @@ void TreeJsonWriter::End(const std::string* error)
     if (!factsWritten_)
         AppendFacts(nullptr);
     text_ += "],\"error\":";
-    if (error)
-        AppendString(text_, *error);
-    else
-        text_ += "null";
+    AppendOptionalString(text_, error ? std::optional<std::string_view>(*error) : std::nullopt);
     text_ += "}\n";
     out_.Write(text_);
     file_ = nullptr;

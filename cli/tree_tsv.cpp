@@ -81,7 +81,7 @@ void AppendValues(std::string& out, const ValueList& values)
 } // namespace
 
 TreeTsvWriter::TreeTsvWriter(DumpOutput& out, bool headed, std::uint64_t shownValues)
-    : out_(out), headed_(headed), shownValues_(shownValues)
+    : out_(out), start_(headed), shownValues_(shownValues)
 {
 }
 
@@ -89,12 +89,7 @@ void TreeTsvWriter::Begin(const TreeFileFacts& facts, int index, ByteSource* fil
 {
     file_ = file;
     size_ = facts.size.value_or(0);
-    if (!headed_)
-        return;
-    line_ = index > 0 ? "\n==> " : "==> ";
-    AppendEscaped(line_, facts.name);
-    line_ += " <==\n";
-    out_.Write(line_);
+    start_.WriteStart(out_, facts.name, index);
 }
 
 void TreeTsvWriter::End(const std::string*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/tree_writer.h"
+#include "cli/tsv_format.h"
 
 namespace tagskop {
 
@@ -25,7 +26,7 @@ private:
     void AppendEntry(const anatomy::Ifd& ifd, const anatomy::Entry& entry);
 
     DumpOutput& out_;
-    bool headed_;
+    TsvFormat start_; // the table's heading before each file
     std::uint64_t shownValues_;
     ByteSource* file_ = nullptr;
     std::uint64_t size_ = 0;

@@ -2,21 +2,10 @@
 
 #include "tests/differential/number_parse.h"
 #include "tests/differential/text_lines.h"
+#include "tests/support/dump_reading.h"
 
 namespace tagskop::differential {
 namespace {
-
-std::vector<std::string_view> Cells(std::string_view line)
-{
-    std::vector<std::string_view> cells;
-    while (true) {
-        const std::size_t end = line.find('\t');
-        cells.push_back(line.substr(0, end));
-        if (end == std::string_view::npos)
-            return cells;
-        line.remove_prefix(end + 1);
-    }
-}
 
 std::vector<std::string> Items(std::string_view values)
 {
@@ -40,7 +29,7 @@ std::optional<std::vector<TreeIfd>> ParseTree(std::string_view out)
 {
     std::vector<TreeIfd> ifds;
     for (const std::string_view line : Lines(out)) {
-        const std::vector<std::string_view> cells = Cells(line);
+        const std::vector<std::string_view> cells = testing::SplitAtTabs(line);
         if (cells[0] == "ifd" && cells.size() == 6) {
             TreeIfd ifd;
             ifd.path = cells[1];
