@@ -2,14 +2,12 @@
 
 #include "anatomy/structure.h"
 #include "cli/dump_output.h"
-#include "cli/escape_text.h"
-#include "cli/program_name.h"
+#include "cli/file_message.h"
 #include "cli/number_chars.h"
 #include "cli/tree_writer.h"
 #include "platform/path_status.h"
 #include "platform/read_ahead_source.h"
 #include "platform/read_only_file.h"
-#include "platform/program_messages.h"
 
 namespace tagskop {
 namespace {
@@ -39,9 +37,7 @@ std::string HeaderProblemText(const anatomy::StructureOutcome& outcome)
 bool Fail(const std::string& path, TreeWriter& writer, DumpOutput& out, const std::string& text)
 {
     writer.End(&text);
-    // What the file produced comes first where both streams meet.
-    out.Flush();
-    WriteMessage(kDumpProgram, EscapeText(path) + ": " + text);
+    WriteFileMessage(out, path, text);
     return false;
 }
 
