@@ -4,16 +4,6 @@
 #include "cli/escape_text.h"
 
 namespace tagskop {
-namespace {
-
-void AppendJsonString(std::string& text, std::string_view value)
-{
-    text += '"';
-    AppendJsonEscaped(text, value);
-    text += '"';
-}
-
-} // namespace
 
 FindingWriter::FindingWriter(DumpOutput& out, bool json) : out_(out), json_(json)
 {

@@ -242,6 +242,13 @@ void AppendJsonEscaped(std::string& out, std::string_view text)
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+void AppendJsonString(std::string& out, std::string_view text)
+{
+    out += '"';
+    AppendJsonEscaped(out, text);
+    out += '"';
+}
+
 char* JsonEscapeInto(char* out, std::string_view text)
 {
     return EscapeWith<JsonStyle>(out, text);

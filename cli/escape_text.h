@@ -25,6 +25,8 @@ char* EscapeInto(char* out, std::string_view text);
 // control characters (C0, DEL, C1) as \u00XX; each byte that is not UTF-8 as
 // U+FFFD.
 void AppendJsonEscaped(std::string& out, std::string_view text);
+// The same inside its quotation marks: a whole JSON string.
+void AppendJsonString(std::string& out, std::string_view text);
 
 // The most bytes one byte of text can become in JSON (\u00XX).
 inline constexpr std::size_t kMaxJsonEscapedPerByte = 6;

@@ -7,18 +7,11 @@
 namespace tagskop {
 namespace {
 
-void AppendString(std::string& text, std::string_view value)
-{
-    text += '"';
-    AppendJsonEscaped(text, value);
-    text += '"';
-}
-
 void AppendMember(std::string& text, std::string_view key, std::string_view value)
 {
-    AppendString(text, key);
+    AppendJsonString(text, key);
     text += ':';
-    AppendString(text, value);
+    AppendJsonString(text, value);
 }
 
 void AppendHex(std::string& text, std::string_view bytes)
@@ -68,7 +61,7 @@ void JsonFormat::WriteEnd(DumpOutput& out, std::string_view statusLine, const st
     AppendMember(text, "status", statusLine);
     text += ",\"error\":";
     if (error != nullptr)
-        AppendString(text, *error);
+        AppendJsonString(text, *error);
     else
         text += "null";
     text += "}\n";

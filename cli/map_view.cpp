@@ -7,13 +7,6 @@
 namespace tagskop {
 namespace {
 
-void AppendJsonString(std::string& text, std::string_view value)
-{
-    text += '"';
-    AppendJsonEscaped(text, value);
-    text += '"';
-}
-
 void AppendRegionJson(std::string& text, const audit::ByteMap& map, const audit::Region& region)
 {
     text += "{\"start\":" + std::to_string(region.start) + ",\"end\":" + std::to_string(region.end)

@@ -14,17 +14,10 @@ namespace {
 
 using namespace tagskop::anatomy;
 
-void AppendString(std::string& out, std::string_view text)
-{
-    out += '"';
-    AppendJsonEscaped(out, text);
-    out += '"';
-}
-
 void AppendOptionalString(std::string& out, std::optional<std::string_view> text)
 {
     if (text)
-        AppendString(out, *text);
+        AppendJsonString(out, *text);
     else
         out += "null";
 }
@@ -72,7 +65,7 @@ void AppendValues(std::string& out, const ValueList& values)
 {
     out += '[';
     AppendJoined(
-        out, values, ",", ",", [](std::string& to, std::string_view text) { AppendString(to, text); },
+        out, values, ",", ",", [](std::string& to, std::string_view text) { AppendJsonString(to, text); },
         [](std::string& to, const auto& value) { AppendValue(to, value); });
     out += ']';
 }
@@ -122,7 +115,7 @@ void TreeJsonWriter::OnIfd(const Ifd& ifd)
 {
     text_ = firstIfd_ ? "{\"path\":" : ",{\"path\":";
     firstIfd_ = false;
-    AppendString(text_, ifd.path);
+    AppendJsonString(text_, ifd.path);
     text_ += ",\"offset\":";
     AppendUnsigned(text_, ifd.offset);
     text_ += ",\"next\":";
