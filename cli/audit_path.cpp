@@ -29,12 +29,8 @@ std::string NotTiffText(anatomy::HeaderProblem problem)
 PathAudit AuditPath(const std::string& path, audit::FindingSink* sink)
 {
     PathAudit result;
-    // As for the table: only what the query finds a regular file is opened.
-    const std::optional<struct stat> status = QueryPath(path);
-    // One that cannot be asked is opened all the same, for the system's reason.
     OpenFailure failure;
-    std::optional<ReadOnlyFile> file =
-        !status || S_ISREG(status->st_mode) ? ReadOnlyFile::Open(path, failure) : std::nullopt;
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::OpenQueried(path, QueryPath(path), failure);
     if (!file) {
         result.failure = failure.Text();
         return result;

@@ -49,12 +49,8 @@ bool DumpTree(const std::string& path, int index, TreeWriter& writer, DumpOutput
     const std::optional<struct stat> status = QueryPath(path);
     if (status)
         facts.written = status->st_mtime;
-    // Opening a FIFO or a device can by itself have effects: what the query
-    // found to be something else is not opened. A path it could not query
-    // is, for the system's reason why not.
     OpenFailure failure;
-    std::optional<ReadOnlyFile> file =
-        !status || S_ISREG(status->st_mode) ? ReadOnlyFile::Open(path, failure) : std::nullopt;
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::OpenQueried(path, status, failure);
     if (!file) {
         writer.Begin(facts, index, nullptr);
         return Fail(path, writer, out, failure.Text());

@@ -28,11 +28,8 @@ IntakeOutcome AnalyseFile(const std::string& path, FileFactsDisplay& facts, Anal
         throw AnalysisError(kDateError);
     facts.ShowDate(DateTimeText(*written));
 
-    // Opening a FIFO or a device can by itself affect others (a writer
-    // waiting on the FIFO, a device armed on open), so only what the query
-    // found a regular file is opened; the open checks again against a swap.
     OpenFailure failure;
-    std::optional<ReadOnlyFile> file = S_ISREG(status->st_mode) ? ReadOnlyFile::Open(path, failure) : std::nullopt;
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::OpenQueried(path, status, failure);
     if (!file) {
         table.SetStatusLine(kNotOpenedText);
         return {IntakeResult::NotOpened, failure};

@@ -59,6 +59,16 @@ std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, OpenFail
     return std::nullopt;
 }
 
+std::optional<ReadOnlyFile> ReadOnlyFile::OpenQueried(const std::string& path, const std::optional<struct stat>& status,
+                                                      OpenFailure& failure)
+{
+    if (status && !S_ISREG(status->st_mode)) {
+        failure.systemError = 0;
+        return std::nullopt;
+    }
+    return Open(path, failure);
+}
+
 ReadOnlyFile::ReadOnlyFile(int descriptor, std::int64_t size) : descriptor_(descriptor), size_(size) {}
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept

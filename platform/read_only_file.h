@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace tagskop {
 
@@ -28,6 +29,13 @@ class ReadOnlyFile final : public ByteSource {
 public:
     // failure receives why the file was not opened.
     static std::optional<ReadOnlyFile> Open(const std::string& path, OpenFailure& failure);
+    // Opens path unless status, what a query of it found, is something other
+    // than a regular file: opening a FIFO or a device can by itself affect
+    // others (a writer waiting on the FIFO, a device armed on open). A path
+    // that could not be queried is opened all the same, so that failure
+    // gives the system's reason. The open checks again against a swap.
+    static std::optional<ReadOnlyFile> OpenQueried(const std::string& path, const std::optional<struct stat>& status,
+                                                   OpenFailure& failure);
 
     ReadOnlyFile(ReadOnlyFile&& other) noexcept;
     ReadOnlyFile& operator=(ReadOnlyFile&& other) = delete;

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,43 @@ TEST(ReadOnlyFile, OpensOnlyRegularFilesAndSaysWhyNot)
         EXPECT_FALSE(ReadOnlyFile::Open(c.path, failure));
         EXPECT_EQ(failure.systemError, c.systemError);
         EXPECT_EQ(failure.Text(), c.text);
+    }
+}
+
+// The query decides before anything is opened: a path it found to be a FIFO
+// or a device is not opened, even where the path now names a regular file;
+// one it could not make is opened, for the system's reason.
+TEST(ReadOnlyFile, OpensWhatTheQueryFoundOrCouldNotAsk)
+{
+    testing::TempDir dir;
+    const std::string regular = dir.Write("a.tif", {1, 2, 3});
+    const std::string fifo = dir.Path() + "/pipe.tif";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const auto query = [](const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? std::optional(info) : std::nullopt;
+    };
+    const struct {
+        const char* name;
+        std::string path;
+        std::optional<struct stat> status;
+        bool opened;
+        const char* text;
+    } cases[] = {
+        {"regular", regular, query(regular), true, ""},
+        {"not asked", regular, std::nullopt, true, ""},
+        {"found a FIFO", regular, query(fifo), false, "not a regular file"},
+        {"found a device", regular, query("/dev/zero"), false, "not a regular file"},
+        {"missing, not asked", dir.Path() + "/missing", std::nullopt, false, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenFailure failure{-1};
+        const std::optional<ReadOnlyFile> file = ReadOnlyFile::OpenQueried(c.path, c.status, failure);
+        EXPECT_EQ(file.has_value(), c.opened);
+        if (!c.opened) {
+            EXPECT_EQ(failure.Text(), c.text);
+        }
     }
 }
 
