@@ -42,4 +42,22 @@ inline std::uint64_t Load64(std::span<const std::uint8_t> bytes, std::size_t at,
     return high << 32 | low;
 }
 
+// The unsigned number that fills bytes, 1, 2, 4 or 8 of them, in either byte
+// order.
+inline std::uint64_t LoadUnsigned(std::span<const std::uint8_t> bytes, ByteOrder order)
+{
+    switch (bytes.size()) {
+    case 1:
+        return bytes[0];
+    case 2:
+        return Load16(bytes, 0, order);
+    case 4:
+        return Load32(bytes, 0, order);
+    case 8:
+        return Load64(bytes, 0, order);
+    default:
+        throw std::out_of_range("no unsigned number of that size");
+    }
+}
+
 } // namespace tagskop

@@ -14,20 +14,6 @@ namespace {
 // Bytes read from a value area at a time.
 constexpr std::size_t kBlockBytes = 4096;
 
-std::uint64_t LoadUnsigned(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t size, ByteOrder order)
-{
-    switch (size) {
-    case 1:
-        return bytes[at];
-    case 2:
-        return Load16(bytes, at, order);
-    case 4:
-        return Load32(bytes, at, order);
-    default:
-        return Load64(bytes, at, order);
-    }
-}
-
 // Hands the bytes of the entry's first values, at most limit of them, to
 // take(index, bytes of that value). Returns how many values were handed on.
 template <typename Take>
@@ -111,7 +97,7 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
     case kLong8:
     case kIfd8: {
         auto& list = result.values.emplace<std::vector<std::uint64_t>>();
-        collect(list, [&](std::span<const std::uint8_t> b) { return LoadUnsigned(b, 0, size, order); });
+        collect(list, [&](std::span<const std::uint8_t> b) { return LoadUnsigned(b, order); });
         break;
     }
     case kSByte:
@@ -120,7 +106,7 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
     case kSLong8: {
         auto& list = result.values.emplace<std::vector<std::int64_t>>();
         collect(list, [&](std::span<const std::uint8_t> b) {
-            const std::uint64_t raw = LoadUnsigned(b, 0, size, order);
+            const std::uint64_t raw = LoadUnsigned(b, order);
             const unsigned unused = 64 - 8 * static_cast<unsigned>(size);
             // Sign extension through the top bit of the stored size.
             return static_cast<std::int64_t>(raw << unused) >> unused;
@@ -166,24 +152,29 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
     return result;
 }
 
-bool ForEachUnsigned(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,
-                     const std::function<void(std::uint64_t index, std::uint64_t value)>& visit, std::uint64_t limit)
+bool IsUnsignedNumberType(std::uint16_t type)
 {
-    switch (entry.type) {
+    switch (type) {
     case kByte:
     case kShort:
     case kLong:
     case kIfd:
     case kLong8:
     case kIfd8:
-        break;
+        return true;
     default:
         return false;
     }
-    const std::size_t size = StoredValueSize(entry.type);
+}
+
+bool ForEachUnsigned(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,
+                     const std::function<void(std::uint64_t index, std::uint64_t value)>& visit, std::uint64_t limit)
+{
+    if (!IsUnsignedNumberType(entry.type))
+        return false;
     const std::uint64_t visited =
         VisitStoredValues(file, entry, fileSize, limit, [&](std::uint64_t index, std::span<const std::uint8_t> b) {
-            visit(index, LoadUnsigned(b, 0, size, header.order));
+            visit(index, LoadUnsigned(b, header.order));
         });
     return visited == entry.count;
 }

@@ -24,7 +24,7 @@ std::uint64_t SamplesPerPixel(const AuditContext& context, const anatomy::Ifd& i
 {
     for (const anatomy::Entry& entry : ifd.entries)
         if (entry.tag == kSamplesPerPixel && entry.type == 3 && entry.count >= 1)
-            return UnsignedValue(std::span(entry.field.data(), 2), context.header.order);
+            return LoadUnsigned(std::span(entry.field.data(), 2), context.header.order);
     return 1;
 }
 
@@ -156,7 +156,7 @@ void CheckDenominators(AuditContext& context, const anatomy::Ifd& ifd, const ana
     ValueCursor cursor(context.file, context.fileSize, PlaceOf(entry), context.budget);
     std::uint64_t index = 0;
     for (std::span<const std::uint8_t> value = cursor.Next(); !value.empty(); value = cursor.Next(), ++index) {
-        if (UnsignedValue(value.subspan(4), context.header.order) != 0)
+        if (LoadUnsigned(value.subspan(4), context.header.order) != 0)
             continue;
         // The tag's label is made only for a finding: most entries have none.
         const auto tag = [&] { return TagLabel(entry.tag, ifd.kind); };

@@ -1,5 +1,8 @@
 #include "audit/image_data.h"
 
+#include "analysis/byte_order.h"
+#include "anatomy/entry_values.h"
+
 #include <algorithm>
 #include <array>
 
@@ -29,11 +32,6 @@ const anatomy::Entry* Find(const anatomy::Ifd& ifd, std::uint16_t tag)
     return nullptr;
 }
 
-bool IsUnsignedType(std::uint16_t type)
-{
-    return type == 1 || type == 3 || type == 4 || type == 13 || type == 16 || type == 18;
-}
-
 // The bytes from the first strip or tile of an IFD to the end of the last.
 struct DataSpan {
     std::uint64_t start = UINT64_MAX;
@@ -58,7 +56,7 @@ void AddJpegStream(MapBuilder& map, std::uint32_t owner, std::uint64_t start, st
 void MapBlocks(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t owner, MapBuilder& map,
                const BlockTags& tags, const anatomy::Entry& offsets, const anatomy::Entry& sizes, DataSpan& data)
 {
-    if (!IsUnsignedType(offsets.type) || !IsUnsignedType(sizes.type))
+    if (!anatomy::IsUnsignedNumberType(offsets.type) || !anatomy::IsUnsignedNumberType(sizes.type))
         return;
     ValueCursor offsetCursor(context.file, context.fileSize, PlaceOf(offsets), context.budget);
     ValueCursor sizeCursor(context.file, context.fileSize, PlaceOf(sizes), context.budget);
@@ -73,8 +71,8 @@ void MapBlocks(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t own
         const std::span<const std::uint8_t> sizeBytes = sizeCursor.Next();
         if (sizeBytes.empty())
             break;
-        const std::uint64_t start = UnsignedValue(offsetBytes, order);
-        const std::uint64_t size = UnsignedValue(sizeBytes, order);
+        const std::uint64_t start = LoadUnsigned(offsetBytes, order);
+        const std::uint64_t size = LoadUnsigned(sizeBytes, order);
         if (size == 0)
             continue;
         if (tags.kind == RegionKind::Jpeg) {

@@ -59,20 +59,4 @@ std::span<const std::uint8_t> ValueCursor::Next()
     return value;
 }
 
-std::uint64_t UnsignedValue(std::span<const std::uint8_t> bytes, ByteOrder order)
-{
-    switch (bytes.size()) {
-    case 1:
-        return bytes[0];
-    case 2:
-        return Load16(bytes, 0, order);
-    case 4:
-        return Load32(bytes, 0, order);
-    case 8:
-        return Load64(bytes, 0, order);
-    default:
-        return 0;
-    }
-}
-
 } // namespace tagskop::audit

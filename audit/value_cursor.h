@@ -62,8 +62,4 @@ private:
     std::size_t pieceHeld_ = 0;
 };
 
-// An unsigned value of 1, 2, 4 or 8 bytes in the file's byte order (0 for
-// another size).
-std::uint64_t UnsignedValue(std::span<const std::uint8_t> bytes, ByteOrder order);
-
 } // namespace tagskop::audit

@@ -34,7 +34,7 @@ std::vector<std::uint64_t> Read(ValueCursor& cursor)
 {
     std::vector<std::uint64_t> values;
     for (std::span<const std::uint8_t> value = cursor.Next(); !value.empty(); value = cursor.Next())
-        values.push_back(UnsignedValue(value, ByteOrder::Big));
+        values.push_back(LoadUnsigned(value, ByteOrder::Big));
     return values;
 }
 
