@@ -56,7 +56,7 @@ FieldValue Known(std::optional<std::string_view> text)
 
 std::uint64_t TreeBounds::ValueBytes(std::uint64_t fileSize)
 {
-    return fileSize + 65536;
+    return 8 * fileSize + 65536;
 }
 
 std::uint64_t TreeBounds::Records(std::uint64_t fileSize)

@@ -24,8 +24,9 @@ struct TreeFileFacts {
 // file's size whatever the file declares: entries that share one value area
 // or IFDs that overlap are read again and again, but printed only so far.
 struct TreeBounds {
-    // Bytes of values read, the values in the value fields too: the file's
-    // size and 64 KiB, so that every value of a real file stays within.
+    // Bytes of values read, the values in the value fields too: 8 per byte
+    // of the file and 64 KiB, so that every value of a real file stays
+    // within, and a file whose entries share value areas costs so much.
     static std::uint64_t ValueBytes(std::uint64_t fileSize);
     // IFDs, entries and links printed: one per 8 bytes of the file and 1,024
     // (an entry takes 12 bytes, an IFD 6 and a link's offset 4 or more).
