@@ -66,7 +66,7 @@ TEST(MapView, JsonHoldsTheSameRegions)
     EXPECT_EQ(run.out,
               "{\"name\":\"" + grey
                   + "\",\"size\":126,\"format\":\"classic\",\"byte_order\":\"II\",\"regions\":["
-                    "{\"start\":0,\"end\":8,\"size\":8,\"kind\":\"header\",\"owner\":\"\",\"tag\":null,"
+                    "{\"start\":0,\"end\":8,\"size\":8,\"kind\":\"header\",\"owner\":null,\"tag\":null,"
                     "\"blocks\":null,\"flags\":[]},"
                     "{\"start\":8,\"end\":12,\"size\":4,\"kind\":\"strips\",\"owner\":\"IFD0\",\"tag\":273,"
                     "\"blocks\":[0,0],\"flags\":[]},"

@@ -75,7 +75,7 @@ TEST(TreeJson, ObjectHoldsTypedValues)
                     "{\"tag\":700,\"name\":\"XMP\",\"type\":1,\"type_name\":\"BYTE\",\"count\":10,"
                     "\"offset\":1000000,\"values\":[],\"values_complete\":false},"
                     "{\"tag\":9,\"name\":null,\"type\":77,\"type_name\":null,\"count\":1,"
-                    "\"offset\":null,\"values\":[],\"values_complete\":false}]}],\"error\":null}\n");
+                    "\"offset\":null,\"values\":[],\"values_complete\":false}]}],\"bounds_reached\":[],\"error\":null}\n");
 }
 
 TEST(TreeJson, FileNotReadHasItsErrorAndNullFacts)
@@ -90,15 +90,16 @@ TEST(TreeJson, FileNotReadHasItsErrorAndNullFacts)
     EXPECT_EQ(run.out,
               "{\"name\":\"" + path
                   + "\",\"format\":null,\"byte_order\":null,\"size\":8,\"modified\":\"2004-12-24T13:45:11Z\","
-                    "\"ifds\":[],\"error\":\"not a TIFF file: version 44, neither 42 (TIFF) nor 43 (BigTIFF)\"}\n"
+                    "\"ifds\":[],\"bounds_reached\":[],\"error\":\"not a TIFF file: version 44, neither 42 (TIFF) nor 43 (BigTIFF)\"}\n"
                     "{\"name\":\""
                   + missing
                   + "\",\"format\":null,\"byte_order\":null,\"size\":null,\"modified\":null,\"ifds\":[],"
-                    "\"error\":\"No such file or directory\"}\n");
+                    "\"bounds_reached\":[],\"error\":\"No such file or directory\"}\n");
 }
 
-// At most 65,536 values of an entry, and values_complete says the rest is left out.
-TEST(TreeJson, ValuesBeyondTheCapAreLeftOut)
+// Every value of a large array by default; at most N with --values=N, and
+// values_complete says the rest is left out.
+TEST(TreeJson, ValuesBeyondTheCountAskedForAreLeftOut)
 {
     const TempDir dir;
     StructureBuilder file(ByteOrder::Little, false);
@@ -106,12 +107,19 @@ TEST(TreeJson, ValuesBeyondTheCapAreLeftOut)
     const std::size_t area = file.Size();
     file.PutNumber(file.FieldPosition(8, 0), area, 4);
     file.AppendBytes(std::vector<std::uint8_t>(70000, 7));
-    const ProgramRun run = Dump({"--tree", "--json", dir.Write("many.tif", file.Bytes())});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::string values = "[7";
-    for (int i = 1; i < 65536; ++i)
-        values += ",7";
-    EXPECT_NE(run.out.find("\"values\":" + values + "],\"values_complete\":false}"), std::string::npos);
+    const std::string path = dir.Write("many.tif", file.Bytes());
+    const auto sevens = [](int count) {
+        std::string values = "[7";
+        for (int i = 1; i < count; ++i)
+            values += ",7";
+        return values + "]";
+    };
+    const ProgramRun all = Dump({"--tree", "--json", path});
+    EXPECT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_NE(all.out.find("\"values\":" + sevens(70000) + ",\"values_complete\":true}"), std::string::npos);
+    const ProgramRun some = Dump({"--tree", "--json", "--values=65536", path});
+    EXPECT_EQ(some.exitCode, 0) << some.err;
+    EXPECT_NE(some.out.find("\"values\":" + sevens(65536) + ",\"values_complete\":false}"), std::string::npos);
 }
 
 // Every object parses with python3's json and with jq, with its members in order.
@@ -148,12 +156,16 @@ TEST(TreeJson, EveryLineParsesWithStrictParsers)
              "assert lines[-1] == ''\n"
              "for line in lines[:-1]:\n"
              "    o = json.loads(line, strict=True)\n"
-             "    assert list(o) == ['name', 'format', 'byte_order', 'size', 'modified', 'ifds', 'error'], list(o)\n"
+             "    assert list(o) == ['name', 'format', 'byte_order', 'size', 'modified', 'ifds',\n"
+             "                       'bounds_reached', 'error'], list(o)\n"
              "    for ifd in o['ifds']:\n"
              "        assert list(ifd) == ['path', 'offset', 'next', 'entry_count', 'truncated', 'entries']\n"
-             "        for e in ifd['entries']:\n"
-             "            assert list(e) == ['tag', 'name', 'type', 'type_name', 'count', 'offset', 'values',\n"
-             "                               'values_complete'], list(e)\n"
+             "        text, real = ifd['entries']\n"
+             "        assert list(text) == ['tag', 'name', 'type', 'type_name', 'count', 'offset', 'values',\n"
+             "                              'values_bytes', 'values_complete'], list(text)\n"
+             "        assert bytes.fromhex(text['values_bytes']) == b'\"\\\\\\n\\x01\\xff\\xc3\\xa4x\\x00'\n"
+             "        assert list(real) == ['tag', 'name', 'type', 'type_name', 'count', 'offset', 'values',\n"
+             "                              'values_complete'], list(real)\n"
              "print(len(lines) - 1)\n",
              lines});
         EXPECT_EQ(python.exitCode, 0) << python.err;

@@ -210,7 +210,7 @@ TEST(TreeDump, FilesThatAreNotReadSayWhyAndExitOne)
 
 TEST(TreeDump, ValueCountOutsideItsRangeIsAUsageError)
 {
-    for (const char* option : {"--values=", "--values=x", "--values=-1", "--values=65537", "--values=1e3"}) {
+    for (const char* option : {"--values=", "--values=x", "--values=-1", "--values=18446744073709551616", "--values=1e3"}) {
         const ProgramRun run = testing::RunDump({"--tree", option, "/dev/null"});
         EXPECT_EQ(run.exitCode, 2) << option;
         EXPECT_EQ(run.err,
