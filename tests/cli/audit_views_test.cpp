@@ -154,6 +154,10 @@ const UsageCase kUsageCases[] = {
     {"SvgWithJson", {"--map", "--svg", "--json", "x.tif"}, "--svg goes with --map, without --json"},
     {"MapAndCheck", {"--map", "--check", "x.tif"}, "--tree, --map and --check exclude each other"},
     {"TreeAndMap", {"--tree", "--map", "x.tif"}, "--tree, --map and --check exclude each other"},
+    {"ValuesWithoutTree", {"--values=3", "x.tif"}, "--values goes with --tree"},
+    {"ValuesWithMap", {"--map", "--values=3", "x.tif"}, "--values goes with --tree"},
+    {"NoFile", {"--tree"}, "missing file operand"},
+    {"NothingAtAll", {}, "missing file operand"},
 };
 
 class AuditUsage : public ::testing::TestWithParam<UsageCase> {};
