@@ -2,6 +2,7 @@
 
 #include "analysis/field_types.h"
 #include "anatomy/ifd_layout.h"
+#include "anatomy/type_names.h"
 
 #include <algorithm>
 #include <array>
@@ -150,21 +151,6 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
     }
     result.complete = read == entry.count;
     return result;
-}
-
-bool IsUnsignedNumberType(std::uint16_t type)
-{
-    switch (type) {
-    case kByte:
-    case kShort:
-    case kLong:
-    case kIfd:
-    case kLong8:
-    case kIfd8:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool ForEachUnsigned(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "anatomy/structure.h"
+#include "anatomy/type_names.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,10 +39,6 @@ struct EntryValues {
 // from its value field or value area.
 EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,
                        std::uint64_t cap);
-
-// Whether the type's values are unsigned numbers: BYTE, SHORT, LONG, IFD,
-// LONG8 and IFD8 (UNDEFINED's bytes are not numbers).
-bool IsUnsignedNumberType(std::uint16_t type);
 
 // Visits the values of a BYTE, SHORT, LONG, LONG8, IFD or IFD8 entry in
 // order, at most limit of them, reading the value area in blocks and never

@@ -22,7 +22,13 @@ const char* WhyNotRead(LinkOutcome outcome)
     case LinkOutcome::PastEnd:
         return "past the end of the file";
     case LinkOutcome::Loop:
-        return "the offset of an IFD already read";
+        return "the offset of an IFD on the way to it";
+    case LinkOutcome::NamedTwice:
+        return "the offset of an IFD read elsewhere";
+    case LinkOutcome::NotOffsetType:
+        return "a type that holds no offset";
+    case LinkOutcome::NoOffset:
+        return "no offset in the file";
     case LinkOutcome::Capped:
         return "beyond the reader's bounds";
     case LinkOutcome::Read:
