@@ -62,7 +62,8 @@ struct Frame {
 class StructureReader {
 public:
     StructureReader(ByteSource& file, std::uint64_t fileSize, const StructureHeader& header, StructureVisitor& visitor)
-        : file_(file), fileSize_(fileSize), header_(header), layout_(LayoutOf(header.format)), visitor_(visitor)
+        : file_(file), fileSize_(fileSize), header_(header), layout_(LayoutOf(header.format)), visitor_(visitor),
+          childBudget_(ReadBudget::ForFile(fileSize))
     {
     }
 
@@ -243,7 +244,7 @@ private:
                 unfollowed(LinkOutcome::NotOffsetType);
             } else {
                 const bool all = ForEachUnsigned(
-                    file_, header_, entry, fileSize_,
+                    file_, header_, entry, fileSize_, childBudget_,
                     [&](std::uint64_t index, std::uint64_t offset) {
                         const bool capped = children.size() >= kMaxChildrenPerIfd;
                         children.push_back({entry.tag, offset, ValuePosition(header_, entry, index), pointer->child,
@@ -251,7 +252,7 @@ private:
                     },
                     kMaxChildrenPerIfd + 1 - children.size());
                 if (children.size() <= kMaxChildrenPerIfd && (!all || entry.count == 0))
-                    unfollowed(LinkOutcome::NoOffset);
+                    unfollowed(childBudget_.spent ? LinkOutcome::Capped : LinkOutcome::NoOffset);
             }
             if (children.size() > kMaxChildrenPerIfd)
                 break;
@@ -273,6 +274,8 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::uint8_t> block_;
     std::uint64_t entryBudget_ = kMaxEntriesInAll;
+    // Bytes of child offsets read from value areas.
+    ReadBudget childBudget_;
 };
 
 } // namespace

@@ -95,6 +95,7 @@ void TreeTsvWriter::Begin(const TreeFileFacts& facts, int index, ByteSource* fil
 {
     file_ = file;
     size_ = facts.size.value_or(0);
+    budget_ = anatomy::ReadBudget::ForFile(size_);
     start_.WriteStart(out_, facts.name, index);
 }
 
@@ -184,7 +185,7 @@ void TreeTsvWriter::AppendEntry(const Ifd& ifd, const Entry& entry)
     else
         AppendUnsigned(line_, entry.valueOffset);
     line_ += '\t';
-    const EntryValues values = ReadValues(*file_, header_, entry, size_, ValuesToRead(entry, shownValues_));
+    const EntryValues values = ReadValues(*file_, header_, entry, size_, ValuesToRead(entry, shownValues_), budget_);
     AppendValues(line_, values.values);
     if (!values.complete) {
         const std::uint64_t inFile = ValuesInFile(entry, size_);

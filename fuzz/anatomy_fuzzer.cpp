@@ -159,7 +159,9 @@ private:
         if (entry.position + layout.entrySize > size_)
             Broken("an entry outside the file");
         const std::size_t size = StoredValueSize(entry.type);
-        const EntryValues values = ReadValues(file_, *header_, entry, size_, kValueCap);
+        // A budget of the entry's own, so that the count read is the file's alone.
+        ReadBudget unbounded{UINT64_MAX, false};
+        const EntryValues values = ReadValues(file_, *header_, entry, size_, kValueCap, unbounded);
         const std::size_t read = ListSize(values.values);
         if (read > kValueCap || read > entry.count || read != std::min(ValuesInFile(entry, size_), kValueCap))
             Broken("values read beyond the cap, the count or the file");
@@ -173,7 +175,7 @@ private:
         }
         std::uint64_t next = 0;
         const bool all = ForEachUnsigned(
-            file_, *header_, entry, size_,
+            file_, *header_, entry, size_, unbounded,
             [&](std::uint64_t index, std::uint64_t) {
                 if (index != next++)
                     Broken("values visited out of order");
