@@ -7,6 +7,7 @@
 #include "cli/utc_time_text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tagskop {
 namespace {
@@ -28,7 +29,13 @@ const char* WhyNotRead(LinkOutcome outcome)
     case LinkOutcome::PastEnd:
         return "past the end of the file";
     case LinkOutcome::Loop:
-        return "the offset of an IFD already read";
+        return "the offset of an IFD on the way to it";
+    case LinkOutcome::NamedTwice:
+        return "the offset of an IFD read elsewhere";
+    case LinkOutcome::NotOffsetType:
+        return "a type that holds no offset";
+    case LinkOutcome::NoOffset:
+        return "no offset in the file";
     case LinkOutcome::Capped:
         return "beyond the reader's bounds";
     case LinkOutcome::Read:
@@ -75,7 +82,7 @@ void TreeWriter::Begin(const TreeFileFacts& facts, int index, ByteSource* file)
     facts_ = facts;
     size_ = facts.size.value_or(0);
     factsWritten_ = false;
-    valueBytesLeft_ = TreeBounds::ValueBytes(size_);
+    budget_ = anatomy::ReadBudget{TreeBounds::ValueBytes(size_)};
     recordsLeft_ = TreeBounds::Records(size_);
     reached_.clear();
     printer_.BeginFile(facts.name, index);
@@ -178,15 +185,10 @@ void TreeWriter::WriteEntry(const Ifd& ifd, const Entry& entry)
         where = entry.valueOffset;
         offset = entry.valueOffset;
     }
-    // The values within what is left of the file's budget.
-    const std::uint64_t wanted = ValuesToRead(entry, shownValues_);
-    const std::uint64_t affordable = size ? valueBytesLeft_ / *size : 0;
     const std::uint64_t inFile = ValuesInFile(entry, size_);
-    if (affordable < std::min(wanted, inFile))
+    const EntryValues values = ReadValues(*file_, header_, entry, size_, ValuesToRead(entry, shownValues_), budget_);
+    if (budget_.spent)
         Reach(kValueBytesBound);
-    const EntryValues values = ReadValues(*file_, header_, entry, size_, std::min(wanted, affordable));
-    if (size)
-        valueBytesLeft_ -= std::min(wanted, std::min(affordable, inFile)) * *size;
     printer_.Write(Record("entry")
                        .Add("path", std::string_view(ifd.path), Form::Tsv)
                        .Add("tag", std::uint64_t{entry.tag})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "anatomy/structure.h"
+#include "anatomy/value_cursor.h"
 
 #include <cstdint>
 #include <ctime>
@@ -24,9 +25,9 @@ struct TreeFileFacts {
 // file's size whatever the file declares: entries that share one value area
 // or IFDs that overlap are read again and again, but printed only so far.
 struct TreeBounds {
-    // Bytes of values read, the values in the value fields too: 8 per byte
-    // of the file and 64 KiB, so that every value of a real file stays
-    // within, and a file whose entries share value areas costs so much.
+    // Bytes of value areas read: 8 per byte of the file and 64 KiB, so that
+    // every value of a real file stays within, and a file whose entries
+    // share value areas costs so much and no more.
     static std::uint64_t ValueBytes(std::uint64_t fileSize);
     // IFDs, entries and links printed: one per 8 bytes of the file and 1,024
     // (an entry takes 12 bytes, an IFD 6 and a link's offset 4 or more).
@@ -65,7 +66,7 @@ private:
     std::uint64_t size_ = 0;
     anatomy::StructureHeader header_{};
     bool factsWritten_ = false;
-    std::uint64_t valueBytesLeft_ = 0;
+    anatomy::ReadBudget budget_; // of the value areas
     std::uint64_t recordsLeft_ = 0;
     std::vector<std::string_view> reached_; // the bounds reached, in the order met
 };
