@@ -20,7 +20,9 @@ bool Holds(Form shown, Form wanted)
     return (static_cast<std::uint8_t>(shown) & static_cast<std::uint8_t>(wanted)) != 0;
 }
 
-void AppendTsvValue(std::string& out, const FieldValue& value)
+// A field's value in the TSV or in JSON: one visit of the kinds of values,
+// each with its two spellings side by side.
+void AppendValue(std::string& out, const FieldValue& value, bool json)
 {
     std::visit(
         [&](const auto& v) {
@@ -28,53 +30,26 @@ void AppendTsvValue(std::string& out, const FieldValue& value)
             if constexpr (std::is_same_v<V, std::uint64_t>) {
                 AppendUnsigned(out, v);
             } else if constexpr (std::is_same_v<V, std::string_view>) {
-                AppendEscaped(out, v);
+                json ? AppendJsonString(out, v) : AppendEscaped(out, v);
             } else if constexpr (std::is_same_v<V, Word>) {
-                out += v.tsv.empty() ? v.json : v.tsv;
+                if (json)
+                    AppendJsonString(out, v.json);
+                else
+                    out += v.tsv.empty() ? v.json : v.tsv;
             } else if constexpr (std::is_same_v<V, bool>) {
                 out += v ? "true" : "false";
             } else if constexpr (std::is_same_v<V, Null>) {
-                out += v.tsv;
+                out += json ? std::string_view("null") : v.tsv;
             } else if constexpr (std::is_same_v<V, Cells>) {
-                out += v.text;
+                json ? AppendJsonString(out, v.text) : void(out += v.text);
             } else if constexpr (std::is_same_v<V, BlockRange>) {
+                out += json ? "[" : "";
                 AppendUnsigned(out, v.first);
-                out += '-';
+                out += json ? ',' : '-';
                 AppendUnsigned(out, v.last);
+                out += json ? "]" : "";
             } else if constexpr (std::is_same_v<V, RegionFlags>) {
-                out += audit::FlagsText(v.bits);
-            } else {
-                AppendTsvValues(out, v);
-            }
-        },
-        value);
-}
-
-void AppendJsonValue(std::string& out, const FieldValue& value)
-{
-    std::visit(
-        [&](const auto& v) {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, std::uint64_t>) {
-                AppendUnsigned(out, v);
-            } else if constexpr (std::is_same_v<V, std::string_view>) {
-                AppendJsonString(out, v);
-            } else if constexpr (std::is_same_v<V, Word>) {
-                AppendJsonString(out, v.json);
-            } else if constexpr (std::is_same_v<V, bool>) {
-                out += v ? "true" : "false";
-            } else if constexpr (std::is_same_v<V, Null>) {
-                out += "null";
-            } else if constexpr (std::is_same_v<V, Cells>) {
-                AppendJsonString(out, v.text);
-            } else if constexpr (std::is_same_v<V, BlockRange>) {
-                out += '[';
-                AppendUnsigned(out, v.first);
-                out += ',';
-                AppendUnsigned(out, v.last);
-                out += ']';
-            } else if constexpr (std::is_same_v<V, RegionFlags>) {
-                out += '[';
+                out += json ? "[" : "";
                 bool first = true;
                 for (const audit::FlagName& flag : audit::kFlagNames) {
                     if (!(v.bits & flag.flag))
@@ -82,9 +57,11 @@ void AppendJsonValue(std::string& out, const FieldValue& value)
                     if (!first)
                         out += ',';
                     first = false;
-                    AppendJsonString(out, flag.name);
+                    json ? AppendJsonString(out, flag.name) : void(out += flag.name);
                 }
-                out += ']';
+                out += json ? "]" : "";
+            } else {
+                json ? AppendJsonValues(out, v) : AppendTsvValues(out, v);
             }
         },
         value);
@@ -99,7 +76,7 @@ void AppendJsonMember(std::string& out, std::string_view key, const FieldValue& 
     }
     AppendJsonString(out, key);
     out += ':';
-    AppendJsonValue(out, value);
+    AppendValue(out, value, true);
 }
 
 } // namespace
@@ -153,7 +130,7 @@ void TsvPrinter::Write(const Record& record)
             line_ += column.key;
             line_ += ' ';
         }
-        AppendTsvValue(line_, field->value);
+        AppendValue(line_, field->value, false);
     }
     line_ += '\n';
     WriteLine();
@@ -170,7 +147,7 @@ void TsvPrinter::Item(std::string_view kind, FieldValue value)
 {
     line_ = kind;
     line_ += '\t';
-    AppendTsvValue(line_, value);
+    AppendValue(line_, value, false);
     line_ += '\n';
     WriteLine();
 }
@@ -276,7 +253,7 @@ void JsonPrinter::Item(std::string_view, FieldValue value)
     if (!scopes_.back().shown)
         return;
     Separate();
-    AppendJsonValue(text_, value);
+    AppendValue(text_, value, true);
     Flush();
 }
 
