@@ -38,8 +38,9 @@ bool DrawPicture(const std::vector<std::string>& files, DumpOutput& out)
     }
     if (!picture.WriteDocument([&](std::string_view piece) { out.Write(piece); })) {
         out.Flush();
-        WriteMessage(kDumpProgram, std::string("cannot keep the picture in a temporary file: ")
-                                       + std::strerror(picture.FailureReason()));
+        WriteMessage(kDumpProgram,
+                     std::string("cannot keep the picture in a temporary file: ")
+                         + std::strerror(picture.FailureReason()));
         return false;
     }
     return allGood;

@@ -29,7 +29,8 @@ void FindingWriter::End(bool opened, const std::string& failure)
                        .Add("errors", Count(audit::Severity::Error))
                        .Add("warnings", Count(audit::Severity::Warning))
                        .Add("notes", Count(audit::Severity::Note)));
-    printer_.Write(Record("error", Form::Json).Add("error", failure.empty() ? FieldValue(Null{}) : std::string_view(failure)));
+    printer_.Write(
+        Record("error", Form::Json).Add("error", failure.empty() ? FieldValue(Null{}) : std::string_view(failure)));
 }
 
 } // namespace tagskop

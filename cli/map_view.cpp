@@ -32,9 +32,10 @@ void WriteMap(StructurePrinter& printer, const PathAudit& audit)
                               .Add("kind", Word{audit::KindName(region.kind)})
                               .Add("owner", owned ? FieldValue(map.OwnerPath(region)) : Null{})
                               .Add("tag", region.tag != 0 ? FieldValue(std::uint64_t{region.tag}) : Null{})
-                              .Add("blocks", audit::IsBlockKind(region.kind)
-                                                 ? FieldValue(BlockRange{region.firstBlock, region.lastBlock})
-                                                 : Null{})
+                              .Add("blocks",
+                                   audit::IsBlockKind(region.kind)
+                                       ? FieldValue(BlockRange{region.firstBlock, region.lastBlock})
+                                       : Null{})
                               .Add("flags", RegionFlags{region.flags})
                               .Add("row", Cells{row}, Form::Tsv));
         }

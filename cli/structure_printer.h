@@ -50,10 +50,10 @@ struct RegionFlags {
 // spaces, with what was left out after them.
 struct EntryValuesField {
     const anatomy::ValueList* values;
-    std::uint16_t type;     // the entry's type, which says how a real is written
-    bool complete;          // every declared value was read
-    std::uint64_t count;    // declared
-    std::uint64_t inFile;   // of them lying in the file
+    std::uint16_t type;   // the entry's type, which says how a real is written
+    bool complete;        // every declared value was read
+    std::uint64_t count;  // declared
+    std::uint64_t inFile; // of them lying in the file
 };
 
 using FieldValue =

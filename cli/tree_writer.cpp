@@ -174,7 +174,11 @@ void TreeWriter::OnIfd(const Ifd& ifd)
 void TreeWriter::WriteEntry(const Ifd& ifd, const Entry& entry)
 {
     constexpr char kDigits[] = "0123456789ABCDEF";
-    const char hex[] = {'0', 'x', kDigits[entry.tag >> 12], kDigits[entry.tag >> 8 & 0xF], kDigits[entry.tag >> 4 & 0xF],
+    const char hex[] = {'0',
+                        'x',
+                        kDigits[entry.tag >> 12],
+                        kDigits[entry.tag >> 8 & 0xF],
+                        kDigits[entry.tag >> 4 & 0xF],
                         kDigits[entry.tag & 0xF]};
     const std::optional<std::size_t> size = TypeSize(entry.type);
     FieldValue where = Word{"-"};
@@ -189,17 +193,18 @@ void TreeWriter::WriteEntry(const Ifd& ifd, const Entry& entry)
     const EntryValues values = ReadValues(*file_, header_, entry, size_, ValuesToRead(entry, shownValues_), budget_);
     if (budget_.spent)
         Reach(kValueBytesBound);
-    printer_.Write(Record("entry")
-                       .Add("path", std::string_view(ifd.path), Form::Tsv)
-                       .Add("tag", std::uint64_t{entry.tag})
-                       .Add("hex", std::string_view(hex, sizeof hex), Form::Tsv)
-                       .Add("name", Known(TagName(entry.tag, ifd.kind)))
-                       .Add("type", std::uint64_t{entry.type})
-                       .Add("type_name", Known(TypeName(entry.type)))
-                       .Add("count", entry.count)
-                       .Add("where", where, Form::Tsv)
-                       .Add("offset", offset)
-                       .Add("values", EntryValuesField{&values.values, entry.type, values.complete, entry.count, inFile}));
+    printer_.Write(
+        Record("entry")
+            .Add("path", std::string_view(ifd.path), Form::Tsv)
+            .Add("tag", std::uint64_t{entry.tag})
+            .Add("hex", std::string_view(hex, sizeof hex), Form::Tsv)
+            .Add("name", Known(TagName(entry.tag, ifd.kind)))
+            .Add("type", std::uint64_t{entry.type})
+            .Add("type_name", Known(TypeName(entry.type)))
+            .Add("count", entry.count)
+            .Add("where", where, Form::Tsv)
+            .Add("offset", offset)
+            .Add("values", EntryValuesField{&values.values, entry.type, values.complete, entry.count, inFile}));
 }
 
 void TreeWriter::End(const std::string* error)

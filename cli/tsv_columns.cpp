@@ -8,8 +8,8 @@ namespace {
 constexpr TsvColumn kFormat[] = {{"format"}, {"byte_order"}};
 constexpr TsvColumn kSize[] = {{"size"}};
 constexpr TsvColumn kIfd[] = {{"path"}, {"offset"}, {"entry_count"}, {"next"}, {"note"}};
-constexpr TsvColumn kEntry[] = {{"path"},      {"tag"},  {"hex"},   {"name"},  {"type_name"},
-                                {"type"},      {"count"}, {"where"}, {"values"}};
+constexpr TsvColumn kEntry[] = {{"path"}, {"tag"},   {"hex"},   {"name"},  {"type_name"},
+                                {"type"}, {"count"}, {"where"}, {"values"}};
 constexpr TsvColumn kLink[] = {{"path"}, {"offset"}, {"reason"}};
 constexpr TsvColumn kRow[] = {{"row"}};
 constexpr TsvColumn kCoverage[] = {{"text"}};
@@ -19,14 +19,10 @@ constexpr TsvColumn kSummary[] = {{"errors", true}, {"warnings", true}, {"notes"
 // The TSV's lines: the tree's facts, the map's regions and coverage, the
 // findings and their summary.
 constexpr TsvLine kLines[] = {
-    {"format", true, kFormat, ""},
-    {"size", true, kSize, ""},
-    {"ifd", true, kIfd, ""},
-    {"entry", true, kEntry, ""},
-    {"link", true, kLink, ""},
-    {"region", false, kRow, audit::kMapColumns},
-    {"coverage", true, kCoverage, ""},
-    {"finding", false, kFinding, "offset\tseverity\tid\tpath\ttag\ttext"},
+    {"format", true, kFormat, ""},     {"size", true, kSize, ""},
+    {"ifd", true, kIfd, ""},           {"entry", true, kEntry, ""},
+    {"link", true, kLink, ""},         {"region", false, kRow, audit::kMapColumns},
+    {"coverage", true, kCoverage, ""}, {"finding", false, kFinding, "offset\tseverity\tid\tpath\ttag\ttext"},
     {"summary", true, kSummary, ""},
 };
 

@@ -45,14 +45,15 @@ template <typename Printer> std::string Printed()
                               .Add("where", Word{"inline"}, Form::Tsv)
                               .Add("offset", Null{})
                               .Add("values", EntryValuesField{&values, 3, false, 3, 3}));
-            printer.Write(Record("entry").Add("tag", std::uint64_t{9}).Add("values",
-                                                                          EntryValuesField{&none, 99, false, 1, 0}));
+            printer.Write(
+                Record("entry").Add("tag", std::uint64_t{9}).Add("values", EntryValuesField{&none, 99, false, 1, 0}));
             printer.EndList();
             printer.Close();
             printer.EndList();
             printer.BeginList("findings", "finding");
             printer.EndList();
-            printer.Write(Record("summary", Form::Both, "summary").Add("errors", static_cast<std::uint64_t>(index))
+            printer.Write(Record("summary", Form::Both, "summary")
+                              .Add("errors", static_cast<std::uint64_t>(index))
                               .Add("notes", std::uint64_t{2}));
             printer.BeginList("bounds_reached", "bound");
             printer.Item("bound", Word{"records-per-file"});
@@ -92,8 +93,9 @@ TEST(StructurePrinter, JsonWritesOneObjectPerFile)
         "\"values_complete\":false},{\"tag\":9,\"values\":[],\"values_complete\":false}]}],\"findings\":[],"
         "\"summary\":{\"errors\":";
     EXPECT_EQ(Printed<JsonPrinter>(),
-              "{\"name\":\"a\\tb.tif" + file + "0,\"notes\":2},\"bounds_reached\":[\"records-per-file\"],\"error\":null}\n"
-                  + "{\"name\":\"c.tif" + file + "1,\"notes\":2},\"bounds_reached\":[\"records-per-file\"],\"error\":null}\n");
+              "{\"name\":\"a\\tb.tif" + file
+                  + "0,\"notes\":2},\"bounds_reached\":[\"records-per-file\"],\"error\":null}\n" + "{\"name\":\"c.tif"
+                  + file + "1,\"notes\":2},\"bounds_reached\":[\"records-per-file\"],\"error\":null}\n");
 }
 
 // A list or record that one form does not hold leaves no trace in it.
@@ -107,13 +109,8 @@ TEST(StructurePrinter, WhatAFormDoesNotHoldIsLeftOut)
         printer.Write(Record("summary", Form::Json, "summary").Add("errors", std::uint64_t{0}));
         printer.EndFile();
     };
-    EXPECT_EQ(testing::CapturedOutput([&](DumpOutput& out) {
-                  print(TsvPrinter(out, false));
-              }),
-              "coverage\ta\tb\n");
-    EXPECT_EQ(testing::CapturedOutput([&](DumpOutput& out) {
-                  print(JsonPrinter(out));
-              }),
+    EXPECT_EQ(testing::CapturedOutput([&](DumpOutput& out) { print(TsvPrinter(out, false)); }), "coverage\ta\tb\n");
+    EXPECT_EQ(testing::CapturedOutput([&](DumpOutput& out) { print(JsonPrinter(out)); }),
               "{\"name\":\"x\",\"regions\":[],\"summary\":{\"errors\":0}}\n");
 }
 

@@ -105,9 +105,9 @@ TEST(TreeBounds, JsonKeepsEveryByteAndEveryFloat)
 
     const ProgramRun tsv = testing::RunDump({"--tree", path});
     EXPECT_EQ(tsv.exitCode, 0) << tsv.err;
-    for (const std::string& values : {"\t5\t" + std::to_string(make) + "\tCaf\\xE9\n", std::string("\tinline\t\\u009F\n"),
-                                      std::string("\tinline\t5.123457\n"), std::string("\tinline\t-0.0\n"),
-                                      "\t" + std::to_string(doubles) + "\t-0.0\n"})
+    for (const std::string& values : {"\t5\t" + std::to_string(make) + "\tCaf\\xE9\n",
+                                      std::string("\tinline\t\\u009F\n"), std::string("\tinline\t5.123457\n"),
+                                      std::string("\tinline\t-0.0\n"), "\t" + std::to_string(doubles) + "\t-0.0\n"})
         EXPECT_NE(tsv.out.find(values), std::string::npos) << values << "\n" << tsv.out;
 
     const ProgramRun json = testing::RunDump({"--tree", "--json", path});
