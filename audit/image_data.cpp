@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace tagskop::audit {
 namespace {
@@ -17,11 +18,14 @@ struct BlockTags {
     std::string_view blocks; // in a sentence
 };
 
+constexpr std::uint16_t kJpegInterchangeFormat = 513, kJpegInterchangeFormatLength = 514;
+constexpr std::uint16_t kJpegQTables = 519, kJpegDcTables = 520, kJpegAcTables = 521;
+
 constexpr std::array<BlockTags, 4> kBlockTags{{
     {273, 279, RegionKind::Strips, "strips"},
     {324, 325, RegionKind::Tiles, "tiles"},
     {288, 289, RegionKind::Free, "free blocks"},
-    {513, 514, RegionKind::Jpeg, "JPEG streams"},
+    {kJpegInterchangeFormat, kJpegInterchangeFormatLength, RegionKind::Jpeg, "JPEG streams"},
 }};
 
 const anatomy::Entry* Find(const anatomy::Ifd& ifd, std::uint16_t tag)
@@ -46,11 +50,11 @@ void AddJpegStream(MapBuilder& map, std::uint32_t owner, std::uint64_t start, st
 {
     const std::uint64_t end = size > UINT64_MAX - start ? UINT64_MAX : start + size;
     if (data.start >= data.end || data.start < start || data.end > end) {
-        map.Add({start, size, RegionKind::Jpeg, owner, 513, 0});
+        map.Add({start, size, RegionKind::Jpeg, owner, kJpegInterchangeFormat, 0});
         return;
     }
-    map.Add({start, data.start - start, RegionKind::Jpeg, owner, 513, 0});
-    map.Add({data.end, end - data.end, RegionKind::Jpeg, owner, 513, 0});
+    map.Add({start, data.start - start, RegionKind::Jpeg, owner, kJpegInterchangeFormat, 0});
+    map.Add({data.end, end - data.end, RegionKind::Jpeg, owner, kJpegInterchangeFormat, 0});
 }
 
 void MapBlocks(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t owner, MapBuilder& map,
@@ -94,12 +98,68 @@ void MapBlocks(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t own
     }
     if (pastEnd == 0)
         return;
-    const std::string blocks = std::string(tags.blocks);
     context.Report(FindingId::DataPastEnd, firstStart, ifd.path, tags.offsets,
-                   std::to_string(pastEnd) + " of the " + std::to_string(std::min(offsets.count, sizes.count)) + " "
-                       + blocks + " of " + ifd.path + " run past the end of the file ("
+                   "Of the " + std::to_string(std::min(offsets.count, sizes.count)) + " " + std::string(tags.blocks)
+                       + " of " + TagLabel(tags.offsets, ifd.kind) + " in " + ifd.path + ", "
+                       + std::to_string(pastEnd) + (pastEnd == 1 ? " runs" : " run") + " past the end of the file ("
                        + std::to_string(context.fileSize) + " bytes), the first (block " + std::to_string(firstPastEnd)
                        + ") at " + std::to_string(firstStart) + "-" + std::to_string(firstEnd) + ".");
+}
+
+// The first value of an entry that holds unsigned numbers; none for another type or no value.
+std::optional<std::uint64_t> FirstNumber(AuditContext& context, const anatomy::Entry* entry)
+{
+    if (!entry || !anatomy::IsUnsignedNumberType(entry->type))
+        return std::nullopt;
+    ValueCursor cursor(context.file, context.fileSize, PlaceOf(*entry), context.budget);
+    const std::span<const std::uint8_t> value = cursor.Next();
+    if (value.empty())
+        return std::nullopt;
+    return LoadUnsigned(value, context.header.order);
+}
+
+// The bytes of an old-style JPEG table at start: a quantisation table
+// (JPEGQTables, 519) of 64 bytes; a Huffman table (JPEGDCTables, 520,
+// JPEGACTables, 521) of 16 counts and as many values as they add up to, or
+// the counts alone where they do not lie whole in the file.
+std::uint64_t JpegTableSize(AuditContext& context, std::uint16_t tag, std::uint64_t start)
+{
+    constexpr std::uint64_t kQuantisation = 64, kCounts = 16;
+    if (tag == kJpegQTables)
+        return kQuantisation;
+    if (start > context.fileSize || context.fileSize - start < kCounts)
+        return kCounts;
+    std::array<std::uint8_t, kCounts> counts{};
+    ReadZeroFilled(context.file, start, counts);
+    std::uint64_t values = 0;
+    for (const std::uint8_t count : counts)
+        values += count;
+    return kCounts + values;
+}
+
+// Maps each table that JPEGQTables, JPEGDCTables and JPEGACTables name by
+// offset. Old-style JPEG files often write them inside the JPEG interchange
+// stream (513, 514); there they are part of it and no region of their own.
+void MapJpegTables(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t owner, MapBuilder& map)
+{
+    const std::optional<std::uint64_t> streamStart = FirstNumber(context, Find(ifd, kJpegInterchangeFormat));
+    const std::optional<std::uint64_t> streamSize = FirstNumber(context, Find(ifd, kJpegInterchangeFormatLength));
+    const auto inStream = [&](std::uint64_t start, std::uint64_t size) {
+        return streamStart && streamSize && start >= *streamStart && start - *streamStart <= *streamSize
+            && size <= *streamSize - (start - *streamStart);
+    };
+    for (const std::uint16_t tag : {kJpegQTables, kJpegDcTables, kJpegAcTables}) {
+        const anatomy::Entry* entry = Find(ifd, tag);
+        if (!entry || !anatomy::IsUnsignedNumberType(entry->type))
+            continue;
+        ValueCursor cursor(context.file, context.fileSize, PlaceOf(*entry), context.budget);
+        for (std::span<const std::uint8_t> value = cursor.Next(); !value.empty(); value = cursor.Next()) {
+            const std::uint64_t start = LoadUnsigned(value, context.header.order);
+            const std::uint64_t size = JpegTableSize(context, tag, start);
+            if (!inStream(start, size))
+                map.Add({start, size, RegionKind::Jpeg, owner, tag, 0});
+        }
+    }
 }
 
 } // namespace
@@ -125,10 +185,11 @@ void MapImageData(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t 
         }
         if (offsets->count != sizes->count)
             context.Report(FindingId::BlockCountsDiffer, sizes->position, ifd.path, tags.sizes,
-                           ifd.path + " has " + std::to_string(offsets->count) + " values of " + offsetsTag() + " but "
-                               + std::to_string(sizes->count) + " of " + sizesTag() + ".");
+                           offsetsTag() + " in " + ifd.path + " has " + Plural(offsets->count, "value", "values")
+                               + " but " + sizesTag() + " has " + std::to_string(sizes->count) + ".");
         MapBlocks(context, ifd, owner, map, tags, *offsets, *sizes, data);
     }
+    MapJpegTables(context, ifd, owner, map);
 }
 
 } // namespace tagskop::audit
