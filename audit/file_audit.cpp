@@ -48,6 +48,23 @@ std::string HeaderText(HeaderProblem problem, ByteSource& file, std::uint64_t fi
     return {};
 }
 
+// Where the header's fault lies: the version at 2; in a BigTIFF header the
+// offset size at 4, or else the reserved field at 6; 0 otherwise.
+std::uint64_t HeaderFaultOffset(HeaderProblem problem, ByteSource& file)
+{
+    std::array<std::uint8_t, 8> bytes{};
+    ReadZeroFilled(file, 0, bytes);
+    const ByteOrder order = bytes[0] == 'M' ? ByteOrder::Big : ByteOrder::Little;
+    switch (problem) {
+    case HeaderProblem::UnknownVersion:
+        return 2;
+    case HeaderProblem::BadBigTiffHeader:
+        return Load16(bytes, 4, order) != 8 ? 4 : 6;
+    default:
+        return 0;
+    }
+}
+
 FindingId HeaderFinding(HeaderProblem problem)
 {
     switch (problem) {
@@ -235,7 +252,7 @@ AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* si
     outcome.header = read.header;
     AuditContext& context = auditor.Context();
     if (outcome.problem != HeaderProblem::None)
-        context.Report(HeaderFinding(outcome.problem), 0, "", std::nullopt,
+        context.Report(HeaderFinding(outcome.problem), HeaderFaultOffset(outcome.problem, file), "", std::nullopt,
                        HeaderText(outcome.problem, file, fileSize));
     const bool capped = auditor.Map().Capped();
     outcome.map = auditor.Map().Finish(fileSize);
