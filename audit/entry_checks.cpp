@@ -1,5 +1,7 @@
 #include "audit/entry_checks.h"
 
+#include "analysis/field_types.h"
+#include "anatomy/tag_numbers.h"
 #include "anatomy/type_names.h"
 #include "audit/tag_rules.h"
 
@@ -9,8 +11,6 @@
 namespace tagskop::audit {
 namespace {
 
-constexpr std::uint16_t kSamplesPerPixel = 277;
-constexpr std::uint16_t kAsciiType = 2, kRationalType = 5, kSRationalType = 10;
 constexpr std::uint64_t kClassicLimit = 0xFFFF'FFFFu;
 
 // The tags' rules hold in image IFDs; the EXIF IFD names its children the
@@ -23,7 +23,7 @@ bool RulesApply(anatomy::IfdKind kind)
 std::uint64_t SamplesPerPixel(const AuditContext& context, const anatomy::Ifd& ifd)
 {
     for (const anatomy::Entry& entry : ifd.entries)
-        if (entry.tag == kSamplesPerPixel && entry.type == 3 && entry.count >= 1)
+        if (entry.tag == anatomy::tag::kSamplesPerPixel && entry.type == kShort && entry.count >= 1)
             return LoadUnsigned(std::span(entry.field.data(), 2), context.header.order);
     return 1;
 }
@@ -217,9 +217,9 @@ void CheckEntries(AuditContext& context, const anatomy::Ifd& ifd)
             CheckRule(context, ifd, entry, samples);
         if (!CheckArea(context, ifd, entry))
             continue;
-        if (entry.type == kAsciiType)
+        if (entry.type == kAscii)
             CheckAscii(context, ifd, entry);
-        else if (entry.type == kRationalType || entry.type == kSRationalType)
+        else if (entry.type == kRational || entry.type == kSRational)
             CheckDenominators(context, ifd, entry);
     }
 }

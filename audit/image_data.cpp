@@ -2,6 +2,8 @@
 
 #include "analysis/byte_order.h"
 #include "anatomy/entry_values.h"
+#include "anatomy/saturating.h"
+#include "anatomy/tag_numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -18,13 +20,12 @@ struct BlockTags {
     std::string_view blocks; // in a sentence
 };
 
-constexpr std::uint16_t kJpegInterchangeFormat = 513, kJpegInterchangeFormatLength = 514;
-constexpr std::uint16_t kJpegQTables = 519, kJpegDcTables = 520, kJpegAcTables = 521;
+using namespace anatomy::tag;
 
 constexpr std::array<BlockTags, 4> kBlockTags{{
-    {273, 279, RegionKind::Strips, "strips"},
-    {324, 325, RegionKind::Tiles, "tiles"},
-    {288, 289, RegionKind::Free, "free blocks"},
+    {kStripOffsets, kStripByteCounts, RegionKind::Strips, "strips"},
+    {kTileOffsets, kTileByteCounts, RegionKind::Tiles, "tiles"},
+    {kFreeOffsets, kFreeByteCounts, RegionKind::Free, "free blocks"},
     {kJpegInterchangeFormat, kJpegInterchangeFormatLength, RegionKind::Jpeg, "JPEG streams"},
 }};
 
@@ -38,7 +39,7 @@ const anatomy::Entry* Find(const anatomy::Ifd& ifd, std::uint16_t tag)
 
 // The bytes from the first strip or tile of an IFD to the end of the last.
 struct DataSpan {
-    std::uint64_t start = UINT64_MAX;
+    std::uint64_t start = anatomy::kMaxU64;
     std::uint64_t end = 0;
 };
 
@@ -48,7 +49,7 @@ struct DataSpan {
 // overlap.
 void AddJpegStream(MapBuilder& map, std::uint32_t owner, std::uint64_t start, std::uint64_t size, const DataSpan& data)
 {
-    const std::uint64_t end = size > UINT64_MAX - start ? UINT64_MAX : start + size;
+    const std::uint64_t end = anatomy::SaturatingAdd(start, size);
     if (data.start >= data.end || data.start < start || data.end > end) {
         map.Add({start, size, RegionKind::Jpeg, owner, kJpegInterchangeFormat, 0});
         return;
@@ -85,14 +86,14 @@ void MapBlocks(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t own
             map.Add({start, size, tags.kind, owner, tags.offsets, index});
             if (tags.kind != RegionKind::Free) {
                 data.start = std::min(data.start, start);
-                data.end = std::max(data.end, size > UINT64_MAX - start ? UINT64_MAX : start + size);
+                data.end = std::max(data.end, anatomy::SaturatingAdd(start, size));
             }
         }
         if (start > context.fileSize || size > context.fileSize - start) {
             if (pastEnd++ == 0) {
                 firstPastEnd = index;
                 firstStart = start;
-                firstEnd = start + std::min(size, UINT64_MAX - start);
+                firstEnd = anatomy::SaturatingAdd(start, size);
             }
         }
     }

@@ -211,6 +211,24 @@ const std::vector<FaultCase>& Cases()
          },
          Severity::Error,
          kNextOffset},
+        // A SubIFD whose chain joins the chain of the SubIFD before it names
+        // one IFD twice; it does not loop.
+        {"SubIfdChainJoinsAnother",
+         "shared-range",
+         {},
+         [](ImageFile& f) {
+             const std::size_t joined = f.b.Size();
+             f.b.AppendIfd({f.b.Inline(254, 4, {0}, 4)});
+             const std::size_t first = f.b.Size();
+             f.b.AppendIfd({f.b.Inline(254, 4, {0}, 4)}, joined);
+             const std::size_t second = f.b.Size();
+             const std::size_t secondNext = f.b.AppendIfd({f.b.Inline(254, 4, {0}, 4)}, joined);
+             f.Insert(f.Values(330, 4, {first, second}, 4));
+             f.mark = secondNext;
+             f.WriteIfd();
+         },
+         Severity::Note,
+         kMark},
         {"EmptyIfd",
          "empty-ifd",
          {},
