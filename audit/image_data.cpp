@@ -17,16 +17,17 @@ struct BlockTags {
     std::uint16_t offsets;
     std::uint16_t sizes;
     RegionKind kind;
-    std::string_view blocks; // in a sentence
+    std::string_view block;  // in a sentence, one
+    std::string_view blocks; // and many
 };
 
 using namespace anatomy::tag;
 
 constexpr std::array<BlockTags, 4> kBlockTags{{
-    {kStripOffsets, kStripByteCounts, RegionKind::Strips, "strips"},
-    {kTileOffsets, kTileByteCounts, RegionKind::Tiles, "tiles"},
-    {kFreeOffsets, kFreeByteCounts, RegionKind::Free, "free blocks"},
-    {kJpegInterchangeFormat, kJpegInterchangeFormatLength, RegionKind::Jpeg, "JPEG streams"},
+    {kStripOffsets, kStripByteCounts, RegionKind::Strips, "strip", "strips"},
+    {kTileOffsets, kTileByteCounts, RegionKind::Tiles, "tile", "tiles"},
+    {kFreeOffsets, kFreeByteCounts, RegionKind::Free, "free block", "free blocks"},
+    {kJpegInterchangeFormat, kJpegInterchangeFormatLength, RegionKind::Jpeg, "JPEG stream", "JPEG streams"},
 }};
 
 const anatomy::Entry* Find(const anatomy::Ifd& ifd, std::uint16_t tag)
@@ -99,12 +100,15 @@ void MapBlocks(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t own
     }
     if (pastEnd == 0)
         return;
+    const std::uint64_t blocks = std::min(offsets.count, sizes.count);
+    const std::string of = " of " + TagLabel(tags.offsets, ifd.kind) + " in " + ifd.path;
+    const std::string where = " past the end of the file (" + std::to_string(context.fileSize) + " bytes)";
+    const std::string range = std::to_string(firstStart) + "-" + std::to_string(firstEnd);
     context.Report(FindingId::DataPastEnd, firstStart, ifd.path, tags.offsets,
-                   "Of the " + std::to_string(std::min(offsets.count, sizes.count)) + " " + std::string(tags.blocks)
-                       + " of " + TagLabel(tags.offsets, ifd.kind) + " in " + ifd.path + ", "
-                       + std::to_string(pastEnd) + (pastEnd == 1 ? " runs" : " run") + " past the end of the file ("
-                       + std::to_string(context.fileSize) + " bytes), the first (block " + std::to_string(firstPastEnd)
-                       + ") at " + std::to_string(firstStart) + "-" + std::to_string(firstEnd) + ".");
+                   blocks == 1 ? "The only " + std::string(tags.block) + of + " runs" + where + ", at " + range + "."
+                               : "Of the " + std::to_string(blocks) + " " + std::string(tags.blocks) + of + ", "
+                                   + std::to_string(pastEnd) + (pastEnd == 1 ? " runs" : " run") + where
+                                   + ", the first (block " + std::to_string(firstPastEnd) + ") at " + range + ".");
 }
 
 // The first value of an entry that holds unsigned numbers; none for another type or no value.
