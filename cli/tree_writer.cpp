@@ -19,29 +19,29 @@ constexpr std::string_view kValueBytesBound = "value-bytes-per-file";
 constexpr std::string_view kRecordsBound = "records-per-file";
 constexpr std::string_view kReaderBound = "reader";
 
-const char* WhyNotRead(LinkOutcome outcome)
+// Why a link was not followed, one row per outcome.
+struct LinkReason {
+    LinkOutcome outcome;
+    std::string_view text;
+};
+constexpr LinkReason kLinkReasons[] = {
+    {LinkOutcome::Zero, "offset 0"},
+    {LinkOutcome::InHeader, "inside the header"},
+    {LinkOutcome::PastEnd, "past the end of the file"},
+    {LinkOutcome::Loop, "the offset of an IFD on the way to it"},
+    {LinkOutcome::NamedTwice, "the offset of an IFD read elsewhere"},
+    {LinkOutcome::NotOffsetType, "a type that holds no offset"},
+    {LinkOutcome::NoOffset, "no offset in the file"},
+    {LinkOutcome::Capped, "beyond the reader's bounds"},
+};
+
+std::string_view WhyNotRead(LinkOutcome outcome)
 {
-    switch (outcome) {
-    case LinkOutcome::Zero:
-        return "offset 0";
-    case LinkOutcome::InHeader:
-        return "inside the header";
-    case LinkOutcome::PastEnd:
-        return "past the end of the file";
-    case LinkOutcome::Loop:
-        return "the offset of an IFD on the way to it";
-    case LinkOutcome::NamedTwice:
-        return "the offset of an IFD read elsewhere";
-    case LinkOutcome::NotOffsetType:
-        return "a type that holds no offset";
-    case LinkOutcome::NoOffset:
-        return "no offset in the file";
-    case LinkOutcome::Capped:
-        return "beyond the reader's bounds";
-    case LinkOutcome::Read:
-        break;
+    for (const LinkReason& reason : kLinkReasons) {
+        if (reason.outcome == outcome)
+            return reason.text;
     }
-    return "";
+    return {};
 }
 
 // A number or null, which the TSV writes as tsv.

@@ -125,17 +125,14 @@ TEST(JsonDump, EveryLineParsesWithStrictParsers)
     const testing::ProgramRun run = RunDump(arguments);
     EXPECT_EQ(run.exitCode, 1);
     const std::size_t objects = arguments.size() - 1;
-    const testing::StrictJsonRuns parsed = testing::ParseStrictly(
+    const testing::ProgramRun jq = testing::ParseStrictly(
         dir, run.out,
         "    keys = [k for k in o if k != 'name_bytes']\n"
         "    assert keys == ['name', 'facts', 'rows', 'status', 'error'], keys\n"
         "    assert list(o['facts']) == ['Pfad', 'Datei', 'Größe', 'Flags', 'Datum']\n"
         "    assert all(len(row) == 3 and all(isinstance(c, str) for c in row) for row in o['rows'])\n",
-        ".name");
-    EXPECT_EQ(parsed.python.exitCode, 0) << parsed.python.err;
-    EXPECT_EQ(parsed.python.out, std::to_string(objects) + "\n");
-    EXPECT_EQ(parsed.jq.exitCode, 0) << parsed.jq.err;
-    EXPECT_EQ(std::count(parsed.jq.out.begin(), parsed.jq.out.end(), '\n'), static_cast<long>(objects));
+        ".name", objects);
+    EXPECT_EQ(std::count(jq.out.begin(), jq.out.end(), '\n'), static_cast<long>(objects));
 }
 
 } // namespace

@@ -7,23 +7,19 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <fstream>
 #include <string>
 
 namespace tagskop::testing {
 
-// The dump's JSON Lines as two strict parsers read them.
-struct StrictJsonRuns {
-    ProgramRun python; // prints the number of lines
-    ProgramRun jq;     // prints filter of each object
-};
-
-// Saves out in dir and reads it with python3's json, which parses every line
-// strictly and runs checks (lines of Python, each indented by 4 spaces) on
-// each object o, and with jq, which applies filter. Both parsers are in the
-// tests' set of packages (tools/deps.sh tests).
-inline StrictJsonRuns ParseStrictly(const TempDir& dir, const std::string& out, const std::string& checks,
-                                    const std::string& filter)
+// Saves the dump's JSON Lines out in dir and reads them with two strict
+// parsers: python3's json, which must parse objects lines and pass checks
+// (lines of Python, each indented by 4 spaces) on each object o, and jq,
+// whose run with filter is returned. Both parsers are in the tests' set of
+// packages (tools/deps.sh tests).
+inline ProgramRun ParseStrictly(const TempDir& dir, const std::string& out, const std::string& checks,
+                                const std::string& filter, std::size_t objects)
 {
     const std::string lines = dir.Path() + "/out.jsonl";
     std::ofstream(lines, std::ios::binary) << out;
@@ -35,7 +31,12 @@ inline StrictJsonRuns ParseStrictly(const TempDir& dir, const std::string& out, 
                                "for line in lines[:-1]:\n"
                                "    o = json.loads(line, strict=True)\n"
         + checks + "print(len(lines) - 1)\n";
-    return {RunProgram("/usr/bin/python3", {"-c", script, lines}), RunProgram("/usr/bin/jq", {"-c", filter, lines})};
+    const ProgramRun python = RunProgram("/usr/bin/python3", {"-c", script, lines});
+    EXPECT_EQ(python.exitCode, 0) << python.err;
+    EXPECT_EQ(python.out, std::to_string(objects) + "\n");
+    const ProgramRun jq = RunProgram("/usr/bin/jq", {"-c", filter, lines});
+    EXPECT_EQ(jq.exitCode, 0) << jq.err;
+    return jq;
 }
 
 } // namespace tagskop::testing

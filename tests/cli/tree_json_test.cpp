@@ -145,7 +145,7 @@ TEST(TreeJson, EveryLineParsesWithStrictParsers)
     const ProgramRun run = Dump(arguments);
     EXPECT_EQ(run.exitCode, 1);
     const std::size_t objects = arguments.size() - 2;
-    const testing::StrictJsonRuns parsed = testing::ParseStrictly(
+    const ProgramRun jq = testing::ParseStrictly(
         dir, run.out,
         "    assert list(o) == ['name', 'format', 'byte_order', 'size', 'modified', 'ifds',\n"
         "                       'bounds_reached', 'error'], list(o)\n"
@@ -157,14 +157,11 @@ TEST(TreeJson, EveryLineParsesWithStrictParsers)
         "        assert bytes.fromhex(text['values_bytes']) == b'\"\\\\\\n\\x01\\xff\\xc3\\xa4x\\x00'\n"
         "        assert list(real) == ['tag', 'name', 'type', 'type_name', 'count', 'offset', 'values',\n"
         "                              'values_complete'], list(real)\n",
-        ".ifds[0].entries[0].values[0]");
-    EXPECT_EQ(parsed.python.exitCode, 0) << parsed.python.err;
-    EXPECT_EQ(parsed.python.out, std::to_string(objects) + "\n");
-    EXPECT_EQ(parsed.jq.exitCode, 0) << parsed.jq.err;
+        ".ifds[0].entries[0].values[0]", objects);
     std::string expected;
     for (int i = 0; i < 4; ++i)
         expected += "\"\\\"\\\\\\n\\u0001\uFFFD\u00E4x\"\n";
-    EXPECT_EQ(parsed.jq.out, expected + "null\n");
+    EXPECT_EQ(jq.out, expected + "null\n");
 }
 
 } // namespace
