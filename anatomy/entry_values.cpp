@@ -1,6 +1,5 @@
 #include "anatomy/entry_values.h"
 
-#include "analysis/field_types.h"
 #include "anatomy/ifd_layout.h"
 #include "anatomy/type_names.h"
 
@@ -35,7 +34,7 @@ template <typename List> void Reserve(List& list, std::uint64_t count, std::uint
 
 std::uint64_t ValuesInFile(const Entry& entry, std::uint64_t fileSize)
 {
-    const std::size_t size = StoredValueSize(entry.type);
+    const std::size_t size = TypeSize(entry.type).value_or(0);
     if (size == 0)
         return 0;
     if (entry.inField)
@@ -47,7 +46,7 @@ std::uint64_t ValuesInFile(const Entry& entry, std::uint64_t fileSize)
 
 std::uint64_t ValuePosition(const StructureHeader& header, const Entry& entry, std::uint64_t index)
 {
-    const std::uint64_t step = index * StoredValueSize(entry.type);
+    const std::uint64_t step = index * TypeSize(entry.type).value_or(0);
     if (entry.inField)
         return entry.position + LayoutOf(header.format).fieldStart + step;
     return entry.valueOffset + step;
@@ -57,7 +56,7 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
                        std::uint64_t cap, ReadBudget& budget)
 {
     const ByteOrder order = header.order;
-    const std::size_t size = StoredValueSize(entry.type);
+    const std::size_t size = TypeSize(entry.type).value_or(0);
     EntryValues result;
     std::uint64_t read = 0;
     auto collect = [&](auto& list, auto decode) {
@@ -66,22 +65,17 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
             file, entry, fileSize, cap, budget,
             [&](std::uint64_t, std::span<const std::uint8_t> bytes) { list.push_back(decode(bytes)); });
     };
-    switch (entry.type) {
-    case kByte:
-    case kShort:
-    case kLong:
-    case kUndefined:
-    case kIfd:
-    case kLong8:
-    case kIfd8: {
+    const TypeRow* row = TypeRowOf(entry.type);
+    if (!row)
+        return result;
+    switch (row->typeClass) {
+    case TypeClass::Unsigned:
+    case TypeClass::Undefined: {
         auto& list = result.values.emplace<std::vector<std::uint64_t>>();
         collect(list, [&](std::span<const std::uint8_t> b) { return LoadUnsigned(b, order); });
         break;
     }
-    case kSByte:
-    case kSShort:
-    case kSLong:
-    case kSLong8: {
+    case TypeClass::Signed: {
         auto& list = result.values.emplace<std::vector<std::int64_t>>();
         collect(list, [&](std::span<const std::uint8_t> b) {
             const std::uint64_t raw = LoadUnsigned(b, order);
@@ -91,14 +85,14 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
         });
         break;
     }
-    case kRational: {
+    case TypeClass::Rational: {
         auto& list = result.values.emplace<std::vector<Ratio<std::uint32_t>>>();
         collect(list, [&](std::span<const std::uint8_t> b) {
             return Ratio<std::uint32_t>{Load32(b, 0, order), Load32(b, 4, order)};
         });
         break;
     }
-    case kSRational: {
+    case TypeClass::SRational: {
         auto& list = result.values.emplace<std::vector<Ratio<std::int32_t>>>();
         collect(list, [&](std::span<const std::uint8_t> b) {
             return Ratio<std::int32_t>{static_cast<std::int32_t>(Load32(b, 0, order)),
@@ -106,25 +100,23 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
         });
         break;
     }
-    case kFloat: {
+    case TypeClass::Float: {
         auto& list = result.values.emplace<std::vector<double>>();
         collect(list, [&](std::span<const std::uint8_t> b) {
             return static_cast<double>(std::bit_cast<float>(Load32(b, 0, order)));
         });
         break;
     }
-    case kDouble: {
+    case TypeClass::Double: {
         auto& list = result.values.emplace<std::vector<double>>();
         collect(list, [&](std::span<const std::uint8_t> b) { return std::bit_cast<double>(Load64(b, 0, order)); });
         break;
     }
-    case kAscii: {
+    case TypeClass::Ascii: {
         auto& text = result.values.emplace<std::string>();
         collect(text, [](std::span<const std::uint8_t> b) { return static_cast<char>(b[0]); });
         break;
     }
-    default:
-        return result;
     }
     result.complete = read == entry.count;
     return result;

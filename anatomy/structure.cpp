@@ -1,6 +1,5 @@
 #include "anatomy/structure.h"
 
-#include "analysis/field_types.h"
 #include "anatomy/child_pointers.h"
 #include "anatomy/entry_values.h"
 #include "anatomy/ifd_layout.h"
@@ -210,7 +209,7 @@ private:
         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(layout_.fieldStart), layout_.fieldSize,
                     entry.field.begin());
         entry.valueOffset = LoadField(bytes, layout_.fieldStart);
-        const std::size_t size = StoredValueSize(entry.type);
+        const std::size_t size = TypeSize(entry.type).value_or(0);
         if (size != 0 && entry.count <= kMaxU64 / size)
             entry.byteSize = entry.count * size;
         entry.inField = entry.byteSize && *entry.byteSize <= layout_.fieldSize;

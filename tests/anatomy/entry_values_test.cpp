@@ -156,6 +156,31 @@ TEST_P(EntryValuesTest, CapAndTheEndOfTheFileLeaveTheValuesIncomplete)
     EXPECT_FALSE(pastEnd.complete);
 }
 
+// Entries that share one value area draw on one budget of the file: the
+// area's bytes are paid for each time, values in the field never.
+TEST_P(EntryValuesTest, EntriesSharingAnAreaStopWhereTheFilesBudgetIsSpent)
+{
+    StructureBuilder file = GetParam().Builder();
+    const std::size_t area = file.AppendValues({1, 2, 3, 4, 5, 6, 7, 8}, 4);
+    file.SetFirstOffset(file.Size());
+    file.AppendIfd({file.AtOffset(273, 4, 8, area), file.AtOffset(279, 4, 8, area), file.Inline(256, 3, {7}, 2)});
+    const OneIfd ifd = Reading(file);
+    MemorySource source(ifd.bytes);
+    ReadBudget budget{32 + 12, false};
+    const EntryValues first = ReadValues(source, ifd.header, ifd.entries[0], ifd.bytes.size(), 100, budget);
+    EXPECT_TRUE(first.complete);
+    EXPECT_FALSE(budget.spent);
+    const EntryValues second = ReadValues(source, ifd.header, ifd.entries[1], ifd.bytes.size(), 100, budget);
+    EXPECT_EQ(second.values, ValueList(U{1, 2, 3}));
+    EXPECT_FALSE(second.complete);
+    EXPECT_TRUE(budget.spent);
+    EXPECT_TRUE(ReadValues(source, ifd.header, ifd.entries[2], ifd.bytes.size(), 100, budget).complete);
+    U seen;
+    EXPECT_FALSE(ForEachUnsigned(source, ifd.header, ifd.entries[0], ifd.bytes.size(), budget,
+                                 [&](std::uint64_t, std::uint64_t value) { seen.push_back(value); }));
+    EXPECT_TRUE(seen.empty());
+}
+
 TEST_P(EntryValuesTest, ForEachUnsignedTakesOnlyIntegerTypesAndHonoursItsLimit)
 {
     StructureBuilder file = GetParam().Builder();
