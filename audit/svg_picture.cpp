@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 
 namespace tagskop::audit {
@@ -121,6 +122,27 @@ std::string Legend()
 
 } // namespace
 
+SvgPicture::SvgPicture() : spool_(std::tmpfile())
+{
+    if (spool_ == nullptr)
+        failureReason_ = errno;
+}
+
+SvgPicture::~SvgPicture()
+{
+    if (spool_ != nullptr)
+        std::fclose(spool_);
+}
+
+void SvgPicture::Spool(std::string& piece, bool all)
+{
+    if (piece.size() < kPieceSize && !all)
+        return;
+    if (spool_ != nullptr && failureReason_ == 0 && std::fwrite(piece.data(), 1, piece.size(), spool_) != piece.size())
+        failureReason_ = errno != 0 ? errno : EIO;
+    piece.clear();
+}
+
 void SvgPicture::AddBand(std::string_view name, const ByteMap& map, std::string_view error)
 {
     const double top = kLegendHeight + height_;
@@ -139,43 +161,52 @@ void SvgPicture::AddBand(std::string_view name, const ByteMap& map, std::string_
     const double scaleY = scaleTop + 16;
     AppendRect(out, kMargin, scaleY, kLaneWidth, kBoxHeight, "#ffffff", " stroke=\"#888888\"/>\n");
     const double scale = kLaneWidth / static_cast<double>(std::max<std::uint64_t>(map.fileSize, 1));
-
-    // In file order: every region wide enough to see. Both lanes are laid
-    // out in one pass, so each region's title is made once.
-    const double orderTop = scaleY + kBoxHeight + 8;
-    std::string orderLane;
-    double x = kMargin;
-    double y = orderTop + 18;
-    bool pastEnd = false;
     std::string title;
-    for (const Region& region : map.regions) {
+    const auto titleOf = [&](const Region& region) -> const std::string& {
         title.clear();
         AppendXmlEscaped(title, MapRow(map, region));
+        return title;
+    };
+    bool pastEnd = false;
+    for (const Region& region : map.regions) {
         if (region.flags & kPastEnd)
             pastEnd = true;
         else
-            AppendBox(out, region, title, kMargin + static_cast<double>(region.start) * scale, scaleY,
+            AppendBox(out, region, titleOf(region), kMargin + static_cast<double>(region.start) * scale, scaleY,
                       std::max(static_cast<double>(region.Size()) * scale, 0.5));
+        Spool(out);
+    }
+    if (pastEnd)
+        AppendRect(out, kMargin + kLaneWidth + 2, scaleY, 10, kBoxHeight, "url(#past-end)",
+                   "><title>past the end of the file</title></rect>\n");
+
+    // In file order: every region wide enough to see.
+    const double orderTop = scaleY + kBoxHeight + 8;
+    AppendText(out, kMargin, orderTop + 10, "10", "in file order");
+    double x = kMargin;
+    double y = orderTop + 18;
+    for (const Region& region : map.regions) {
         const double width = BoxWidth(region);
         if (x + width > kMargin + kLaneWidth && x > kMargin) {
             x = kMargin;
             y += kRowHeight;
         }
-        AppendBox(orderLane, region, title, x, y, width);
+        AppendBox(out, region, titleOf(region), x, y, width);
         x += width;
+        Spool(out);
     }
-    if (pastEnd)
-        AppendRect(out, kMargin + kLaneWidth + 2, scaleY, 10, kBoxHeight, "url(#past-end)",
-                   "><title>past the end of the file</title></rect>\n");
-    AppendText(out, kMargin, orderTop + 10, "10", "in file order");
-    out += orderLane;
     out += "</g>\n";
+    Spool(out, true);
     height_ = y + kRowHeight + 16 - kLegendHeight;
-    bands_.push_back(std::move(out));
 }
 
-std::string SvgPicture::Document() const
+bool SvgPicture::WriteDocument(const std::function<void(std::string_view)>& write)
 {
+    if (spool_ == nullptr || failureReason_ != 0 || std::fflush(spool_) != 0 || std::fseek(spool_, 0, SEEK_SET) != 0) {
+        if (failureReason_ == 0)
+            failureReason_ = errno != 0 ? errno : EIO;
+        return false;
+    }
     const double height = kLegendHeight + height_ + kMargin;
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\""
@@ -185,10 +216,17 @@ std::string SvgPicture::Document() const
            "patternTransform=\"rotate(45)\"><rect width=\"3\" height=\"6\" fill=\"#d00000\"/></pattern></defs>\n";
     AppendRect(out, 0, 0, kWidth, height, "#ffffff", "/>\n");
     out += Legend();
-    for (const std::string& band : bands_)
-        out += band;
-    out += "</svg>\n";
-    return out;
+    write(out);
+    std::string piece(kPieceSize, '\0');
+    std::size_t arrived = 0;
+    while ((arrived = std::fread(piece.data(), 1, piece.size(), spool_)) > 0)
+        write(std::string_view(piece.data(), arrived));
+    if (std::ferror(spool_)) {
+        failureReason_ = errno != 0 ? errno : EIO;
+        return false;
+    }
+    write("</svg>\n");
+    return true;
 }
 
 } // namespace tagskop::audit

@@ -6,10 +6,13 @@
 #include "cli/dump_output.h"
 #include "cli/escape_text.h"
 #include "cli/file_message.h"
-#include "cli/json_format.h"
 #include "cli/map_view.h"
-#include "cli/tsv_format.h"
+#include "cli/program_name.h"
+#include "cli/structure_printer.h"
+#include "platform/program_messages.h"
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace tagskop {
@@ -24,44 +27,53 @@ bool Reported(DumpOutput& out, std::string_view path, const PathAudit& audit)
     return false;
 }
 
+bool DrawPicture(const std::vector<std::string>& files, DumpOutput& out)
+{
+    audit::SvgPicture picture;
+    bool allGood = true;
+    for (const std::string& path : files) {
+        const PathAudit audit = AuditPath(path, nullptr);
+        picture.AddBand(EscapeText(path), audit.outcome ? audit.outcome->map : audit::ByteMap{}, audit.failure);
+        allGood = Reported(out, path, audit) && allGood;
+    }
+    if (!picture.WriteDocument([&](std::string_view piece) { out.Write(piece); })) {
+        out.Flush();
+        WriteMessage(kDumpProgram,
+                     std::string("cannot keep the picture in a temporary file: ")
+                         + std::strerror(picture.FailureReason()));
+        return false;
+    }
+    return allGood;
+}
+
 } // namespace
 
 bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out)
 {
-    const TsvFormat tsv(files.size() > 1);
-    const JsonFormat jsonStart;
-    audit::SvgPicture picture;
+    if (view == AuditView::Svg)
+        return DrawPicture(files, out);
+    std::unique_ptr<StructurePrinter> printer;
+    if (json)
+        printer = std::make_unique<JsonPrinter>(out);
+    else
+        printer = std::make_unique<TsvPrinter>(out, files.size() > 1);
     bool allGood = true;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i];
-        const int index = static_cast<int>(i);
-        if (view != AuditView::Svg)
-            json ? jsonStart.WriteStart(out, path, index) : tsv.WriteStart(out, path, index);
+        printer->BeginFile(path, static_cast<int>(i));
         PathAudit audit;
-        switch (view) {
-        case AuditView::Map:
+        if (view == AuditView::Map) {
             audit = AuditPath(path, nullptr);
-            json ? WriteMapJson(out, audit) : WriteMapTsv(out, audit);
-            break;
-        case AuditView::Check: {
-            FindingWriter writer(out, json);
+            WriteMap(*printer, audit);
+        } else {
+            FindingWriter writer(*printer);
             audit = AuditPath(path, &writer);
             writer.End(audit.outcome.has_value(), audit.failure);
             allGood = writer.Count(audit::Severity::Error) == 0 && allGood;
-            break;
         }
-        case AuditView::Svg:
-            audit = AuditPath(path, nullptr);
-            if (audit.outcome)
-                picture.AddBand(EscapeText(path), audit.outcome->map, audit.failure);
-            else
-                picture.AddBand(EscapeText(path), audit::ByteMap{}, audit.failure);
-            break;
-        }
+        printer->EndFile();
         allGood = Reported(out, path, audit) && allGood;
     }
-    if (view == AuditView::Svg)
-        out.Write(picture.Document());
     return allGood;
 }
 

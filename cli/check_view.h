@@ -8,18 +8,16 @@
 
 namespace tagskop {
 
-class DumpOutput;
+class StructurePrinter;
 
-// Writes a file's findings as they are made, TSV or the members of its JSON
-// object after the name, and counts them by severity.
-//   TSV: the column heading (offset, severity, id, path, tag, text), one row
-//        per finding and "summary" TAB "errors N" TAB "warnings N" TAB
-//        "notes N", for a file that was opened.
-//   JSON: "findings": [{"offset", "severity", "id", "path", "tag", "text"}],
-//        "summary": {"errors", "warnings", "notes"}, "error", and the close.
+// Writes a file's findings as they are made, after its name, and counts them
+// by severity: one record per finding (offset, severity, id, path, tag,
+// text; the TSV under a column heading), then the summary (the TSV's
+// "summary" TAB "errors N" TAB "warnings N" TAB "notes N", for a file that
+// was opened) and the file's error (JSON).
 class FindingWriter final : public audit::FindingSink {
 public:
-    FindingWriter(DumpOutput& out, bool json);
+    explicit FindingWriter(StructurePrinter& printer);
 
     void Report(audit::Finding finding) override;
     // After the file's last finding; failure: why it was not read, or empty.
@@ -28,11 +26,7 @@ public:
     std::uint64_t Count(audit::Severity severity) const { return counts_[static_cast<std::size_t>(severity)]; }
 
 private:
-    void Start();
-
-    DumpOutput& out_;
-    bool json_;
-    bool started_ = false;
+    StructurePrinter& printer_;
     std::array<std::uint64_t, 3> counts_{};
 };
 

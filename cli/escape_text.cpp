@@ -254,6 +254,15 @@ char* JsonEscapeInto(char* out, std::string_view text)
     return EscapeWith<JsonStyle>(out, text);
 }
 
+void AppendHexBytes(std::string& out, std::string_view bytes)
+{
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += kLowerDigits[byte >> 4];
+        out += kLowerDigits[byte & 0xF];
+    }
+}
+
 bool IsUtf8(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {

@@ -35,6 +35,10 @@ inline constexpr std::size_t kMaxJsonEscapedPerByte = 6;
 // kMaxJsonEscapedPerByte bytes per byte of text, and returns the end.
 char* JsonEscapeInto(char* out, std::string_view text);
 
+// Every byte of bytes as two lower-case hexadecimal digits, which undo what
+// JSON's U+FFFD replaced.
+void AppendHexBytes(std::string& out, std::string_view bytes);
+
 // Whether text is well-formed UTF-8 throughout.
 bool IsUtf8(std::string_view text);
 

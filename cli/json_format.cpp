@@ -14,16 +14,6 @@ void AppendMember(std::string& text, std::string_view key, std::string_view valu
     AppendJsonString(text, value);
 }
 
-void AppendHex(std::string& text, std::string_view bytes)
-{
-    constexpr char kDigits[] = "0123456789abcdef";
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xF];
-    }
-}
-
 constexpr RowSyntax kRows = {"[\"", ",[\"", "\",\"", "\"]", kMaxJsonEscapedPerByte, JsonEscapeInto};
 
 } // namespace
@@ -34,7 +24,7 @@ void JsonFormat::WriteStart(DumpOutput& out, std::string_view path, int) const
     AppendMember(text, "name", path);
     if (!IsUtf8(path)) {
         text += ",\"name_bytes\":\"";
-        AppendHex(text, path);
+        AppendHexBytes(text, path);
         text += '"';
     }
     out.Write(text);

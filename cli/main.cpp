@@ -6,15 +6,14 @@
 #include "cli/json_format.h"
 #include "cli/name_list.h"
 #include "cli/program_name.h"
-#include "cli/tree_json.h"
-#include "cli/tree_tsv.h"
+#include "cli/structure_printer.h"
 #include "cli/tree_values.h"
 #include "cli/tree_view.h"
+#include "cli/tree_writer.h"
 #include "cli/tsv_format.h"
 #include "platform/command_arguments.h"
 #include "platform/file_time.h"
 #include "platform/program_messages.h"
-#include "platform/write_all.h"
 
 #include <cerrno>
 #include <charconv>
@@ -45,8 +44,8 @@ constexpr std::string_view kUsage =
     "  --svg             with --map: one SVG picture of every FILE's map\n"
     "  --tree            the whole structure instead: every IFD of the chain and its\n"
     "                    children, every entry and its typed values\n"
-    "  --values=N        with --tree, the values shown of an entry (24; the JSON holds\n"
-    "                    up to 65536)\n"
+    "  --values=N        with --tree, the values shown of an entry (24; with --json\n"
+    "                    1048576)\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "  --                end of the options: every argument after it is a FILE\n"
@@ -148,27 +147,31 @@ int CannotReadNames(const char* listName, int reason)
     return 1;
 }
 
-// N of --values=N: 0 to kJsonValues.
+// N of --values=N: any unsigned number; the tree's budget of values per file
+// bounds what a large one reads.
 std::optional<std::uint64_t> ShownValues(std::string_view text)
 {
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > tagskop::kJsonValues)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
 }
 
-// The tree view of each file; true when every one was read.
-bool DumpTrees(const std::vector<std::string>& files, bool json, std::uint64_t shown, tagskop::DumpOutput& out)
+// The tree view of each file; true when every one was read. shown: the
+// values of an entry that --values asked for, if it was given.
+bool DumpTrees(const std::vector<std::string>& files, bool json, std::optional<std::uint64_t> shown,
+               tagskop::DumpOutput& out)
 {
-    std::unique_ptr<tagskop::TreeWriter> writer;
+    std::unique_ptr<tagskop::StructurePrinter> printer;
     if (json)
-        writer = std::make_unique<tagskop::TreeJsonWriter>(out);
+        printer = std::make_unique<tagskop::JsonPrinter>(out);
     else
-        writer = std::make_unique<tagskop::TreeTsvWriter>(out, files.size() > 1, shown);
+        printer = std::make_unique<tagskop::TsvPrinter>(out, files.size() > 1);
+    tagskop::TreeWriter writer(*printer, shown.value_or(json ? tagskop::kJsonShownValues : tagskop::kTsvShownValues));
     bool allRead = true;
     for (std::size_t i = 0; i < files.size(); ++i)
-        allRead = tagskop::DumpTree(files[i], static_cast<int>(i), *writer, out) && allRead;
+        allRead = tagskop::DumpTree(files[i], static_cast<int>(i), writer, out) && allRead;
     return allRead;
 }
 
@@ -188,7 +191,7 @@ int main(int argc, char** argv)
     if (!arguments.error.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram, arguments.error);
     bool json = false, map = false, check = false, svg = false, tree = false;
-    std::uint64_t shown = tagskop::kShownValues;
+    std::optional<std::uint64_t> shown;
     const char* listName = nullptr;
     for (const tagskop::GivenOption& option : arguments.options) {
         switch (option.row->id) {
@@ -224,14 +227,14 @@ int main(int argc, char** argv)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--tree, --map and --check exclude each other");
     if (svg && (!map || json))
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--svg goes with --map, without --json");
+    if (shown && !tree)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--values goes with --tree");
     if (listName != nullptr && !arguments.files.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram,
                                         "extra operand '" + tagskop::EscapeText(arguments.files.front())
                                             + "'\nfile operands cannot be combined with --files0-from");
-    if (listName == nullptr && arguments.files.empty()) {
-        tagskop::WriteAll(STDERR_FILENO, kUsage);
-        return 2;
-    }
+    if (listName == nullptr && arguments.files.empty())
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "missing file operand");
 
     TakeUsersLocale();
     // One run is short: the zone's rules are taken once, not for every file.

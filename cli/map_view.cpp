@@ -1,100 +1,62 @@
 #include "cli/map_view.h"
 
 #include "audit/map_text.h"
-#include "cli/dump_output.h"
-#include "cli/escape_text.h"
+#include "cli/structure_printer.h"
 
 namespace tagskop {
-namespace {
 
-void AppendRegionJson(std::string& text, const audit::ByteMap& map, const audit::Region& region)
+void WriteMap(StructurePrinter& printer, const PathAudit& audit)
 {
-    text += "{\"start\":" + std::to_string(region.start) + ",\"end\":" + std::to_string(region.end)
-        + ",\"size\":" + std::to_string(region.Size()) + ",\"kind\":\"";
-    text += audit::KindName(region.kind);
-    text += "\",\"owner\":";
-    AppendJsonString(text, map.OwnerPath(region));
-    text += ",\"tag\":" + (region.tag != 0 ? std::to_string(region.tag) : std::string("null"));
-    text += ",\"blocks\":";
-    if (audit::IsBlockKind(region.kind))
-        text += "[" + std::to_string(region.firstBlock) + "," + std::to_string(region.lastBlock) + "]";
-    else
-        text += "null";
-    text += ",\"flags\":[";
-    bool first = true;
-    for (const audit::FlagName& flag : audit::kFlagNames) {
-        if (!(region.flags & flag.flag))
-            continue;
-        if (!first)
-            text += ',';
-        first = false;
-        AppendJsonString(text, flag.name);
-    }
-    text += "]}";
-}
-
-} // namespace
-
-void WriteMapTsv(DumpOutput& out, const PathAudit& audit)
-{
-    if (!audit.outcome)
-        return;
-    const audit::ByteMap& map = audit.outcome->map;
-    std::string text(audit::kMapColumns);
-    text += '\n';
-    for (const audit::Region& region : map.regions) {
-        text += audit::MapRow(map, region);
-        text += '\n';
-        if (text.size() >= DumpOutput::kPieceSize) {
-            out.Write(text);
-            text.clear();
-        }
-    }
-    text += "coverage\t";
-    text += audit::CoverageText(map);
-    text += '\n';
-    out.Write(text);
-}
-
-void WriteMapJson(DumpOutput& out, const PathAudit& audit)
-{
-    std::string text;
-    if (audit.outcome) {
-        const audit::AuditOutcome& outcome = *audit.outcome;
-        const audit::ByteMap& map = outcome.map;
-        text += ",\"size\":" + std::to_string(map.fileSize);
-        if (outcome.header) {
-            text += outcome.header->format == anatomy::TiffFormat::Big ? ",\"format\":\"bigtiff\""
-                                                                       : ",\"format\":\"classic\"";
-            text += outcome.header->order == ByteOrder::Big ? ",\"byte_order\":\"MM\"" : ",\"byte_order\":\"II\"";
-        } else {
-            text += ",\"format\":null,\"byte_order\":null";
-        }
-        text += ",\"regions\":[";
-        for (std::size_t i = 0; i < map.regions.size(); ++i) {
-            if (i > 0)
-                text += ',';
-            AppendRegionJson(text, map, map.regions[i]);
-            if (text.size() >= DumpOutput::kPieceSize) {
-                out.Write(text);
-                text.clear();
-            }
-        }
-        const audit::Coverage& c = map.coverage;
-        text += "],\"coverage\":{\"referenced\":" + std::to_string(c.referenced)
-            + ",\"unreferenced\":" + std::to_string(c.unreferenced) + ",\"past_end\":" + std::to_string(c.pastEnd)
-            + ",\"pad\":" + std::to_string(c.pad) + "},\"complete\":" + (map.complete ? "true" : "false");
+    const audit::AuditOutcome* outcome = audit.outcome ? &*audit.outcome : nullptr;
+    Record facts("facts", Form::Json);
+    facts.Add("size", outcome ? FieldValue(outcome->map.fileSize) : Null{});
+    if (outcome && outcome->header) {
+        facts.Add("format", Word{outcome->header->format == anatomy::TiffFormat::Big ? "bigtiff" : "classic"});
+        facts.Add("byte_order", Word{outcome->header->order == ByteOrder::Big ? "MM" : "II"});
     } else {
-        text +=
-            ",\"size\":null,\"format\":null,\"byte_order\":null,\"regions\":[],\"coverage\":null,\"complete\":false";
+        facts.Add("format", Null{}).Add("byte_order", Null{});
     }
-    text += ",\"error\":";
-    if (audit.failure.empty())
-        text += "null";
-    else
-        AppendJsonString(text, audit.failure);
-    text += "}\n";
-    out.Write(text);
+    printer.Write(facts);
+
+    printer.BeginList("regions", "region", outcome ? Form::Both : Form::Json);
+    if (outcome) {
+        const audit::ByteMap& map = outcome->map;
+        std::string row;
+        for (const audit::Region& region : map.regions) {
+            row = audit::MapRow(map, region);
+            const bool owned = region.owner != audit::kNoOwner;
+            printer.Write(Record("region")
+                              .Add("start", region.start)
+                              .Add("end", region.end)
+                              .Add("size", region.Size())
+                              .Add("kind", Word{audit::KindName(region.kind)})
+                              .Add("owner", owned ? FieldValue(map.OwnerPath(region)) : Null{})
+                              .Add("tag", region.tag != 0 ? FieldValue(std::uint64_t{region.tag}) : Null{})
+                              .Add("blocks",
+                                   audit::IsBlockKind(region.kind)
+                                       ? FieldValue(BlockRange{region.firstBlock, region.lastBlock})
+                                       : Null{})
+                              .Add("flags", RegionFlags{region.flags})
+                              .Add("row", Cells{row}, Form::Tsv));
+        }
+    }
+    printer.EndList();
+
+    if (outcome) {
+        const audit::ByteMap& map = outcome->map;
+        const std::string text = audit::CoverageText(map);
+        printer.Write(Record("coverage", Form::Both, "coverage")
+                          .Add("referenced", map.coverage.referenced)
+                          .Add("unreferenced", map.coverage.unreferenced)
+                          .Add("past_end", map.coverage.pastEnd)
+                          .Add("pad", map.coverage.pad)
+                          .Add("text", Cells{text}, Form::Tsv));
+    } else {
+        printer.Write(Record("coverage", Form::Json).Add("coverage", Null{}));
+    }
+    printer.Write(Record("end", Form::Json)
+                      .Add("complete", outcome != nullptr && outcome->map.complete)
+                      .Add("error", audit.failure.empty() ? FieldValue(Null{}) : std::string_view(audit.failure)));
 }
 
 } // namespace tagskop

@@ -2,19 +2,13 @@
 
 #include "cli/audit_path.h"
 
-#include <string_view>
-
 namespace tagskop {
 
-class DumpOutput;
+class StructurePrinter;
 
-// A file's map as TSV: the column heading, one row per region and the
-// coverage line ("coverage" TAB its parts).
-void WriteMapTsv(DumpOutput& out, const PathAudit& audit);
-
-// The members of a file's map object after its name: "size", "format",
-// "byte_order", "regions", "coverage", "complete" and "error", and the
-// object's close.
-void WriteMapJson(DumpOutput& out, const PathAudit& audit);
+// A file's map after its name: its size, format and byte order (JSON), one
+// record per region in file order (the TSV under a column heading), the
+// coverage, whether the map is complete (JSON) and the file's error (JSON).
+void WriteMap(StructurePrinter& printer, const PathAudit& audit);
 
 } // namespace tagskop

@@ -30,14 +30,26 @@ bool IsSpecialReal(double value)
     return !std::isfinite(value);
 }
 
-void AppendReal(std::string& out, double value)
+template <typename Real> void AppendRealChars(std::string& out, Real value)
 {
     if (std::isnan(value))
         out += "NaN";
     else if (std::isinf(value))
         out += value > 0 ? "Infinity" : "-Infinity";
+    else if (value == 0 && std::signbit(value))
+        out += "-0.0";
     else
         AppendChars(out, value);
+}
+
+void AppendReal(std::string& out, double value)
+{
+    AppendRealChars(out, value);
+}
+
+void AppendFloat(std::string& out, float value)
+{
+    AppendRealChars(out, value);
 }
 
 } // namespace tagskop

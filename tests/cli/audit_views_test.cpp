@@ -66,7 +66,7 @@ TEST(MapView, JsonHoldsTheSameRegions)
     EXPECT_EQ(run.out,
               "{\"name\":\"" + grey
                   + "\",\"size\":126,\"format\":\"classic\",\"byte_order\":\"II\",\"regions\":["
-                    "{\"start\":0,\"end\":8,\"size\":8,\"kind\":\"header\",\"owner\":\"\",\"tag\":null,"
+                    "{\"start\":0,\"end\":8,\"size\":8,\"kind\":\"header\",\"owner\":null,\"tag\":null,"
                     "\"blocks\":null,\"flags\":[]},"
                     "{\"start\":8,\"end\":12,\"size\":4,\"kind\":\"strips\",\"owner\":\"IFD0\",\"tag\":273,"
                     "\"blocks\":[0,0],\"flags\":[]},"
@@ -85,7 +85,8 @@ TEST(MapView, FileWithoutHeaderIsOneUnreferencedRegionAndFails)
     EXPECT_EQ(run.out,
               "start\tend\tsize\tkind\towner\ttag\tblocks\tflags\n0\t10\t10\tunreferenced\t\t\t\t\n"
               "coverage\tsize 10\treferenced 0 (0.0%)\tunreferenced 10 (100.0%)\tpast-end 0\n");
-    EXPECT_EQ(run.err, "tagskop-dump: " + text + ": The file begins with neither \"II\" nor \"MM\": it is not a TIFF file.\n");
+    EXPECT_EQ(run.err,
+              "tagskop-dump: " + text + ": The file begins with neither \"II\" nor \"MM\": it is not a TIFF file.\n");
     EXPECT_EQ(run.exitCode, 1);
 }
 
@@ -154,6 +155,10 @@ const UsageCase kUsageCases[] = {
     {"SvgWithJson", {"--map", "--svg", "--json", "x.tif"}, "--svg goes with --map, without --json"},
     {"MapAndCheck", {"--map", "--check", "x.tif"}, "--tree, --map and --check exclude each other"},
     {"TreeAndMap", {"--tree", "--map", "x.tif"}, "--tree, --map and --check exclude each other"},
+    {"ValuesWithoutTree", {"--values=3", "x.tif"}, "--values goes with --tree"},
+    {"ValuesWithMap", {"--map", "--values=3", "x.tif"}, "--values goes with --tree"},
+    {"NoFile", {"--tree"}, "missing file operand"},
+    {"NothingAtAll", {}, "missing file operand"},
 };
 
 class AuditUsage : public ::testing::TestWithParam<UsageCase> {};

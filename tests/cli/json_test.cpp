@@ -1,5 +1,6 @@
 // tagskop-dump --json: one object per FILE on one line, strict JSON, with the
 // texts of the TSV output unescaped.
+#include "tests/cli/strict_json.h"
 #include "tests/support/case_name.h"
 #include "tests/support/dump_run.h"
 #include "tests/support/temp_dir.h"
@@ -123,36 +124,15 @@ TEST(JsonDump, EveryLineParsesWithStrictParsers)
     arguments.push_back("/dev/null");
     const testing::ProgramRun run = RunDump(arguments);
     EXPECT_EQ(run.exitCode, 1);
-    const std::string lines = dir.Path() + "/out.jsonl";
-    std::ofstream(lines, std::ios::binary) << run.out;
     const std::size_t objects = arguments.size() - 1;
-
-    // Both parsers are in the tests' set of packages (tools/deps.sh tests).
-    ASSERT_EQ(::access("/usr/bin/python3", X_OK), 0) << "python3 is missing";
-    ASSERT_EQ(::access("/usr/bin/jq", X_OK), 0) << "jq is missing";
-    {
-        const testing::ProgramRun python = testing::RunProgram(
-            "/usr/bin/python3",
-            {"-c",
-             "import json, sys\n"
-             "lines = open(sys.argv[1], 'rb').read().decode('utf-8').split('\\n')\n"
-             "assert lines[-1] == ''\n"
-             "for line in lines[:-1]:\n"
-             "    o = json.loads(line, strict=True)\n"
-             "    keys = [k for k in o if k != 'name_bytes']\n"
-             "    assert keys == ['name', 'facts', 'rows', 'status', 'error'], keys\n"
-             "    assert list(o['facts']) == ['Pfad', 'Datei', 'Größe', 'Flags', 'Datum']\n"
-             "    assert all(len(row) == 3 and all(isinstance(c, str) for c in row) for row in o['rows'])\n"
-             "print(len(lines) - 1)\n",
-             lines});
-        EXPECT_EQ(python.exitCode, 0) << python.err;
-        EXPECT_EQ(python.out, std::to_string(objects) + "\n");
-    }
-    {
-        const testing::ProgramRun jq = testing::RunProgram("/usr/bin/jq", {"-c", ".name", lines});
-        EXPECT_EQ(jq.exitCode, 0) << jq.err;
-        EXPECT_EQ(std::count(jq.out.begin(), jq.out.end(), '\n'), static_cast<long>(objects));
-    }
+    const testing::ProgramRun jq = testing::ParseStrictly(
+        dir, run.out,
+        "    keys = [k for k in o if k != 'name_bytes']\n"
+        "    assert keys == ['name', 'facts', 'rows', 'status', 'error'], keys\n"
+        "    assert list(o['facts']) == ['Pfad', 'Datei', 'Größe', 'Flags', 'Datum']\n"
+        "    assert all(len(row) == 3 and all(isinstance(c, str) for c in row) for row in o['rows'])\n",
+        ".name", objects);
+    EXPECT_EQ(std::count(jq.out.begin(), jq.out.end(), '\n'), static_cast<long>(objects));
 }
 
 } // namespace

@@ -11,7 +11,7 @@ import sys
 
 from corpus_runs import corpus_paths, jq_parse_problem, report, run
 
-MEMBERS = ["name", "format", "byte_order", "size", "modified", "ifds", "error"]
+MEMBERS = ["name", "format", "byte_order", "size", "modified", "ifds", "bounds_reached", "error"]
 IFD_MEMBERS = ["path", "offset", "next", "entry_count", "truncated", "entries"]
 ENTRY_MEMBERS = ["tag", "name", "type", "type_name", "count", "offset", "values", "values_complete"]
 INTEGER_TYPES = {1, 3, 4, 6, 7, 8, 9, 13, 16, 17, 18}
@@ -44,7 +44,7 @@ def compare(path, record, ifds):
         if len(ifd["entries"]) != len(entries):
             return f"{ipath}: entries differ in number"
         for entry, (tag, kind, number, where, values) in zip(ifd["entries"], entries):
-            if list(entry) != ENTRY_MEMBERS:
+            if [member for member in entry if member != "values_bytes"] != ENTRY_MEMBERS:
                 return f"entry members {list(entry)}"
             expected_offset = None if where in ("inline", "-") else int(where)
             if (entry["tag"], entry["type"], entry["count"], entry["offset"]) != (tag, kind, number, expected_offset):

@@ -1,4 +1,5 @@
 // tagskop-dump --tree --json: one typed object per file.
+#include "tests/cli/strict_json.h"
 #include "tests/support/dump_run.h"
 #include "tests/support/run_program.h"
 #include "tests/support/structure_builder.h"
@@ -52,30 +53,31 @@ TEST(TreeJson, ObjectHoldsTypedValues)
     testing::SetModificationTime(path, 0);
     const ProgramRun run = Dump({"--tree", "--json", path});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "{\"name\":\"" + path + "\",\"format\":\"bigtiff\",\"byte_order\":\"MM\",\"size\":" + N(file.Size())
-                  + ",\"modified\":\"1970-01-01T00:00:00Z\",\"ifds\":[{\"path\":\"IFD0\",\"offset\":" + N(ifd)
-                  + ",\"next\":0,\"entry_count\":7,\"truncated\":false,\"entries\":["
-                    "{\"tag\":256,\"name\":\"ImageWidth\",\"type\":16,\"type_name\":\"LONG8\",\"count\":1,"
-                    "\"offset\":null,\"values\":[1099511627776],\"values_complete\":true},"
-                    "{\"tag\":282,\"name\":\"XResolution\",\"type\":10,\"type_name\":\"SRATIONAL\",\"count\":2,"
-                    "\"offset\":"
-                  + N(rational)
-                  + ",\"values\":[[5,2],[1,0]],\"values_complete\":true},"
-                    "{\"tag\":339,\"name\":\"SampleFormat\",\"type\":12,\"type_name\":\"DOUBLE\",\"count\":3,"
-                    "\"offset\":"
-                  + N(reals)
-                  + ",\"values\":[1.5,\"NaN\",\"-Infinity\"],\"values_complete\":true},"
-                    "{\"tag\":340,\"name\":\"SMinSampleValue\",\"type\":9,\"type_name\":\"SLONG\",\"count\":3,"
-                    "\"offset\":"
-                  + N(signedValues)
-                  + ",\"values\":[-1,-2,3],\"values_complete\":true},"
-                    "{\"tag\":305,\"name\":\"Software\",\"type\":2,\"type_name\":\"ASCII\",\"count\":4,"
-                    "\"offset\":null,\"values\":[\"a\",\"b\"],\"values_complete\":true},"
-                    "{\"tag\":700,\"name\":\"XMP\",\"type\":1,\"type_name\":\"BYTE\",\"count\":10,"
-                    "\"offset\":1000000,\"values\":[],\"values_complete\":false},"
-                    "{\"tag\":9,\"name\":null,\"type\":77,\"type_name\":null,\"count\":1,"
-                    "\"offset\":null,\"values\":[],\"values_complete\":false}]}],\"error\":null}\n");
+    EXPECT_EQ(
+        run.out,
+        "{\"name\":\"" + path + "\",\"format\":\"bigtiff\",\"byte_order\":\"MM\",\"size\":" + N(file.Size())
+            + ",\"modified\":\"1970-01-01T00:00:00Z\",\"ifds\":[{\"path\":\"IFD0\",\"offset\":" + N(ifd)
+            + ",\"next\":0,\"entry_count\":7,\"truncated\":false,\"entries\":["
+              "{\"tag\":256,\"name\":\"ImageWidth\",\"type\":16,\"type_name\":\"LONG8\",\"count\":1,"
+              "\"offset\":null,\"values\":[1099511627776],\"values_complete\":true},"
+              "{\"tag\":282,\"name\":\"XResolution\",\"type\":10,\"type_name\":\"SRATIONAL\",\"count\":2,"
+              "\"offset\":"
+            + N(rational)
+            + ",\"values\":[[5,2],[1,0]],\"values_complete\":true},"
+              "{\"tag\":339,\"name\":\"SampleFormat\",\"type\":12,\"type_name\":\"DOUBLE\",\"count\":3,"
+              "\"offset\":"
+            + N(reals)
+            + ",\"values\":[1.5,\"NaN\",\"-Infinity\"],\"values_complete\":true},"
+              "{\"tag\":340,\"name\":\"SMinSampleValue\",\"type\":9,\"type_name\":\"SLONG\",\"count\":3,"
+              "\"offset\":"
+            + N(signedValues)
+            + ",\"values\":[-1,-2,3],\"values_complete\":true},"
+              "{\"tag\":305,\"name\":\"Software\",\"type\":2,\"type_name\":\"ASCII\",\"count\":4,"
+              "\"offset\":null,\"values\":[\"a\",\"b\"],\"values_complete\":true},"
+              "{\"tag\":700,\"name\":\"XMP\",\"type\":1,\"type_name\":\"BYTE\",\"count\":10,"
+              "\"offset\":1000000,\"values\":[],\"values_complete\":false},"
+              "{\"tag\":9,\"name\":null,\"type\":77,\"type_name\":null,\"count\":1,"
+              "\"offset\":null,\"values\":[],\"values_complete\":false}]}],\"bounds_reached\":[],\"error\":null}\n");
 }
 
 TEST(TreeJson, FileNotReadHasItsErrorAndNullFacts)
@@ -90,15 +92,17 @@ TEST(TreeJson, FileNotReadHasItsErrorAndNullFacts)
     EXPECT_EQ(run.out,
               "{\"name\":\"" + path
                   + "\",\"format\":null,\"byte_order\":null,\"size\":8,\"modified\":\"2004-12-24T13:45:11Z\","
-                    "\"ifds\":[],\"error\":\"The header gives the version 44; TIFF has 42 and BigTIFF 43.\"}\n"
+                    "\"ifds\":[],\"bounds_reached\":[],\"error\":\"The header gives the version 44; TIFF has 42 and "
+                    "BigTIFF 43.\"}\n"
                     "{\"name\":\""
                   + missing
                   + "\",\"format\":null,\"byte_order\":null,\"size\":null,\"modified\":null,\"ifds\":[],"
-                    "\"error\":\"No such file or directory\"}\n");
+                    "\"bounds_reached\":[],\"error\":\"No such file or directory\"}\n");
 }
 
-// At most 65,536 values of an entry, and values_complete says the rest is left out.
-TEST(TreeJson, ValuesBeyondTheCapAreLeftOut)
+// Every value of a large array by default; at most N with --values=N, and
+// values_complete says the rest is left out.
+TEST(TreeJson, ValuesBeyondTheCountAskedForAreLeftOut)
 {
     const TempDir dir;
     StructureBuilder file(ByteOrder::Little, false);
@@ -106,12 +110,19 @@ TEST(TreeJson, ValuesBeyondTheCapAreLeftOut)
     const std::size_t area = file.Size();
     file.PutNumber(file.FieldPosition(8, 0), area, 4);
     file.AppendBytes(std::vector<std::uint8_t>(70000, 7));
-    const ProgramRun run = Dump({"--tree", "--json", dir.Write("many.tif", file.Bytes())});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::string values = "[7";
-    for (int i = 1; i < 65536; ++i)
-        values += ",7";
-    EXPECT_NE(run.out.find("\"values\":" + values + "],\"values_complete\":false}"), std::string::npos);
+    const std::string path = dir.Write("many.tif", file.Bytes());
+    const auto sevens = [](int count) {
+        std::string values = "[7";
+        for (int i = 1; i < count; ++i)
+            values += ",7";
+        return values + "]";
+    };
+    const ProgramRun all = Dump({"--tree", "--json", path});
+    EXPECT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_NE(all.out.find("\"values\":" + sevens(70000) + ",\"values_complete\":true}"), std::string::npos);
+    const ProgramRun some = Dump({"--tree", "--json", "--values=65536", path});
+    EXPECT_EQ(some.exitCode, 0) << some.err;
+    EXPECT_NE(some.out.find("\"values\":" + sevens(65536) + ",\"values_complete\":false}"), std::string::npos);
 }
 
 // Every object parses with python3's json and with jq, with its members in order.
@@ -133,40 +144,24 @@ TEST(TreeJson, EveryLineParsesWithStrictParsers)
     arguments.push_back("/dev/null");
     const ProgramRun run = Dump(arguments);
     EXPECT_EQ(run.exitCode, 1);
-    const std::string lines = dir.Path() + "/out.jsonl";
-    std::ofstream(lines, std::ios::binary) << run.out;
     const std::size_t objects = arguments.size() - 2;
-    // Both parsers are in the tests' set of packages (tools/deps.sh tests).
-    ASSERT_EQ(::access("/usr/bin/python3", X_OK), 0) << "python3 is missing";
-    ASSERT_EQ(::access("/usr/bin/jq", X_OK), 0) << "jq is missing";
-    {
-        const ProgramRun python = testing::RunProgram(
-            "/usr/bin/python3",
-            {"-c",
-             "import json, sys\n"
-             "lines = open(sys.argv[1], 'rb').read().decode('utf-8').split('\\n')\n"
-             "assert lines[-1] == ''\n"
-             "for line in lines[:-1]:\n"
-             "    o = json.loads(line, strict=True)\n"
-             "    assert list(o) == ['name', 'format', 'byte_order', 'size', 'modified', 'ifds', 'error'], list(o)\n"
-             "    for ifd in o['ifds']:\n"
-             "        assert list(ifd) == ['path', 'offset', 'next', 'entry_count', 'truncated', 'entries']\n"
-             "        for e in ifd['entries']:\n"
-             "            assert list(e) == ['tag', 'name', 'type', 'type_name', 'count', 'offset', 'values',\n"
-             "                               'values_complete'], list(e)\n"
-             "print(len(lines) - 1)\n",
-             lines});
-        EXPECT_EQ(python.exitCode, 0) << python.err;
-        EXPECT_EQ(python.out, std::to_string(objects) + "\n");
-    }
-    {
-        const ProgramRun jq = testing::RunProgram("/usr/bin/jq", {"-c", ".ifds[0].entries[0].values[0]", lines});
-        EXPECT_EQ(jq.exitCode, 0) << jq.err;
-        std::string expected;
-        for (int i = 0; i < 4; ++i)
-            expected += "\"\\\"\\\\\\n\\u0001\uFFFD\u00E4x\"\n";
-        EXPECT_EQ(jq.out, expected + "null\n");
-    }
+    const ProgramRun jq = testing::ParseStrictly(
+        dir, run.out,
+        "    assert list(o) == ['name', 'format', 'byte_order', 'size', 'modified', 'ifds',\n"
+        "                       'bounds_reached', 'error'], list(o)\n"
+        "    for ifd in o['ifds']:\n"
+        "        assert list(ifd) == ['path', 'offset', 'next', 'entry_count', 'truncated', 'entries']\n"
+        "        text, real = ifd['entries']\n"
+        "        assert list(text) == ['tag', 'name', 'type', 'type_name', 'count', 'offset', 'values',\n"
+        "                              'values_bytes', 'values_complete'], list(text)\n"
+        "        assert bytes.fromhex(text['values_bytes']) == b'\"\\\\\\n\\x01\\xff\\xc3\\xa4x\\x00'\n"
+        "        assert list(real) == ['tag', 'name', 'type', 'type_name', 'count', 'offset', 'values',\n"
+        "                              'values_complete'], list(real)\n",
+        ".ifds[0].entries[0].values[0]", objects);
+    std::string expected;
+    for (int i = 0; i < 4; ++i)
+        expected += "\"\\\"\\\\\\n\\u0001\uFFFD\u00E4x\"\n";
+    EXPECT_EQ(jq.out, expected + "null\n");
 }
 
 } // namespace

@@ -181,7 +181,9 @@ TEST(TreeDump, FilesThatAreNotReadSayWhyAndExitOne)
     const TempDir dir;
     const FailureCase cases[] = {
         {"short", {'I', 'I', 42}, "The file is 3 bytes long, too short for a TIFF header (8 bytes)."},
-        {"mark", {'I', 'M', 42, 0, 8, 0, 0, 0}, "The file begins with neither \"II\" nor \"MM\": it is not a TIFF file."},
+        {"mark",
+         {'I', 'M', 42, 0, 8, 0, 0, 0},
+         "The file begins with neither \"II\" nor \"MM\": it is not a TIFF file."},
         {"version", {'I', 'I', 44, 0, 8, 0, 0, 0}, "The header gives the version 44; TIFF has 42 and BigTIFF 43."},
         {"bigtiff",
          {'M', 'M', 0, 43, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16},
@@ -210,7 +212,8 @@ TEST(TreeDump, FilesThatAreNotReadSayWhyAndExitOne)
 
 TEST(TreeDump, ValueCountOutsideItsRangeIsAUsageError)
 {
-    for (const char* option : {"--values=", "--values=x", "--values=-1", "--values=65537", "--values=1e3"}) {
+    for (const char* option :
+         {"--values=", "--values=x", "--values=-1", "--values=18446744073709551616", "--values=1e3"}) {
         const ProgramRun run = testing::RunDump({"--tree", option, "/dev/null"});
         EXPECT_EQ(run.exitCode, 2) << option;
         EXPECT_EQ(run.err,

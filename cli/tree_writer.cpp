@@ -1,0 +1,224 @@
+#include "cli/tree_writer.h"
+
+#include "anatomy/tag_names.h"
+#include "anatomy/type_names.h"
+#include "cli/structure_printer.h"
+#include "cli/tree_values.h"
+#include "cli/utc_time_text.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace tagskop {
+namespace {
+
+using namespace tagskop::anatomy;
+
+// The names of the bounds, as the output names them where one was reached.
+constexpr std::string_view kValueBytesBound = "value-bytes-per-file";
+constexpr std::string_view kRecordsBound = "records-per-file";
+constexpr std::string_view kReaderBound = "reader";
+
+// Why a link was not followed, one row per outcome.
+struct LinkReason {
+    LinkOutcome outcome;
+    std::string_view text;
+};
+constexpr LinkReason kLinkReasons[] = {
+    {LinkOutcome::Zero, "offset 0"},
+    {LinkOutcome::InHeader, "inside the header"},
+    {LinkOutcome::PastEnd, "past the end of the file"},
+    {LinkOutcome::Loop, "the offset of an IFD on the way to it"},
+    {LinkOutcome::NamedTwice, "the offset of an IFD read elsewhere"},
+    {LinkOutcome::NotOffsetType, "a type that holds no offset"},
+    {LinkOutcome::NoOffset, "no offset in the file"},
+    {LinkOutcome::Capped, "beyond the reader's bounds"},
+};
+
+std::string_view WhyNotRead(LinkOutcome outcome)
+{
+    for (const LinkReason& reason : kLinkReasons) {
+        if (reason.outcome == outcome)
+            return reason.text;
+    }
+    return {};
+}
+
+// A number or null, which the TSV writes as tsv.
+FieldValue Known(std::optional<std::uint64_t> value, std::string_view tsv = {})
+{
+    if (value)
+        return *value;
+    return Null{tsv};
+}
+
+FieldValue Known(std::optional<std::string_view> text)
+{
+    if (text)
+        return *text;
+    return Null{};
+}
+
+} // namespace
+
+std::uint64_t TreeBounds::ValueBytes(std::uint64_t fileSize)
+{
+    return 8 * fileSize + 65536;
+}
+
+std::uint64_t TreeBounds::Records(std::uint64_t fileSize)
+{
+    return fileSize / 8 + 1024;
+}
+
+TreeWriter::TreeWriter(StructurePrinter& printer, std::uint64_t shownValues)
+    : printer_(printer), shownValues_(shownValues)
+{
+}
+
+void TreeWriter::Begin(const TreeFileFacts& facts, int index, ByteSource* file)
+{
+    file_ = file;
+    facts_ = facts;
+    size_ = facts.size.value_or(0);
+    factsWritten_ = false;
+    budget_ = anatomy::ReadBudget{TreeBounds::ValueBytes(size_)};
+    recordsLeft_ = TreeBounds::Records(size_);
+    reached_.clear();
+    printer_.BeginFile(facts.name, index);
+}
+
+void TreeWriter::WriteFacts(const StructureHeader* header)
+{
+    const Form form = header ? Form::Both : Form::Json;
+    Record format("format", form);
+    if (header) {
+        format.Add("format", header->format == TiffFormat::Big ? Word{"bigtiff", "BigTIFF"} : Word{"classic"});
+        format.Add("byte_order", Word{header->order == ByteOrder::Big ? "MM" : "II"});
+    } else {
+        format.Add("format", Null{}).Add("byte_order", Null{});
+    }
+    printer_.Write(format);
+    const std::optional<std::string> modified = facts_.written ? UtcTimeText(*facts_.written) : std::nullopt;
+    printer_.Write(Record("size", form)
+                       .Add("size", Known(facts_.size))
+                       .Add("modified", Known(modified ? std::optional<std::string_view>(*modified) : std::nullopt)));
+    printer_.BeginList("ifds", "ifd");
+    factsWritten_ = true;
+}
+
+void TreeWriter::OnHeader(const StructureHeader& header)
+{
+    header_ = header;
+    WriteFacts(&header);
+}
+
+bool TreeWriter::TakeRecord()
+{
+    if (recordsLeft_ == 0) {
+        Reach(kRecordsBound);
+        return false;
+    }
+    --recordsLeft_;
+    return true;
+}
+
+void TreeWriter::Reach(std::string_view bound)
+{
+    if (std::find(reached_.begin(), reached_.end(), bound) == reached_.end())
+        reached_.push_back(bound);
+}
+
+void TreeWriter::OnLink(const IfdLink& link, LinkOutcome outcome)
+{
+    if (outcome == LinkOutcome::Capped)
+        Reach(kReaderBound);
+    if (outcome == LinkOutcome::Read || (outcome == LinkOutcome::Zero && link.kind == LinkKind::Next))
+        return;
+    if (!TakeRecord())
+        return;
+    printer_.Write(Record("link", Form::Tsv)
+                       .Add("path", std::string_view(link.path))
+                       .Add("offset", link.offset)
+                       .Add("reason", Word{WhyNotRead(outcome)}));
+}
+
+void TreeWriter::OnIfd(const Ifd& ifd)
+{
+    if (ifd.entriesCapped)
+        Reach(kReaderBound);
+    if (!TakeRecord())
+        return;
+    std::string note;
+    if (ifd.truncated)
+        note = "cut by the end of the file: " + std::to_string(ifd.entries.size()) + " whole entries";
+    else if (ifd.entriesCapped)
+        note = "entries beyond the reader's bounds: " + std::to_string(ifd.entries.size()) + " shown";
+    printer_.Open(Record("ifd")
+                      .Add("path", std::string_view(ifd.path))
+                      .Add("offset", ifd.offset)
+                      .Add("next", Known(ifd.next, "-"))
+                      .Add("entry_count", ifd.declaredCount)
+                      .Add("truncated", ifd.truncated)
+                      .Add("note", std::string_view(note), Form::Tsv));
+    printer_.BeginList("entries", "entry");
+    for (const Entry& entry : ifd.entries) {
+        if (!TakeRecord())
+            break;
+        WriteEntry(ifd, entry);
+    }
+    printer_.EndList();
+    printer_.Close();
+}
+
+void TreeWriter::WriteEntry(const Ifd& ifd, const Entry& entry)
+{
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    const char hex[] = {'0',
+                        'x',
+                        kDigits[entry.tag >> 12],
+                        kDigits[entry.tag >> 8 & 0xF],
+                        kDigits[entry.tag >> 4 & 0xF],
+                        kDigits[entry.tag & 0xF]};
+    const std::optional<std::size_t> size = TypeSize(entry.type);
+    FieldValue where = Word{"-"};
+    FieldValue offset = Null{};
+    if (size && entry.inField) {
+        where = Word{"inline"};
+    } else if (size) {
+        where = entry.valueOffset;
+        offset = entry.valueOffset;
+    }
+    const std::uint64_t inFile = ValuesInFile(entry, size_);
+    const EntryValues values = ReadValues(*file_, header_, entry, size_, ValuesToRead(entry, shownValues_), budget_);
+    if (budget_.spent)
+        Reach(kValueBytesBound);
+    printer_.Write(
+        Record("entry")
+            .Add("path", std::string_view(ifd.path), Form::Tsv)
+            .Add("tag", std::uint64_t{entry.tag})
+            .Add("hex", std::string_view(hex, sizeof hex), Form::Tsv)
+            .Add("name", Known(TagName(entry.tag, ifd.kind)))
+            .Add("type", std::uint64_t{entry.type})
+            .Add("type_name", Known(TypeName(entry.type)))
+            .Add("count", entry.count)
+            .Add("where", where, Form::Tsv)
+            .Add("offset", offset)
+            .Add("values", EntryValuesField{&values.values, entry.type, values.complete, entry.count, inFile}));
+}
+
+void TreeWriter::End(const std::string* error)
+{
+    if (!factsWritten_)
+        WriteFacts(nullptr);
+    printer_.EndList();
+    printer_.BeginList("bounds_reached", "bound");
+    for (const std::string_view bound : reached_)
+        printer_.Item("bound", Word{bound});
+    printer_.EndList();
+    printer_.Write(Record("error", Form::Json).Add("error", error ? FieldValue(std::string_view(*error)) : Null{}));
+    printer_.EndFile();
+    file_ = nullptr;
+}
+
+} // namespace tagskop

@@ -1,0 +1,40 @@
+#include "cli/tsv_columns.h"
+
+#include "audit/map_text.h"
+
+namespace tagskop {
+namespace {
+
+constexpr TsvColumn kFormat[] = {{"format"}, {"byte_order"}};
+constexpr TsvColumn kSize[] = {{"size"}};
+constexpr TsvColumn kIfd[] = {{"path"}, {"offset"}, {"entry_count"}, {"next"}, {"note"}};
+constexpr TsvColumn kEntry[] = {{"path"}, {"tag"},   {"hex"},   {"name"},  {"type_name"},
+                                {"type"}, {"count"}, {"where"}, {"values"}};
+constexpr TsvColumn kLink[] = {{"path"}, {"offset"}, {"reason"}};
+constexpr TsvColumn kRow[] = {{"row"}};
+constexpr TsvColumn kCoverage[] = {{"text"}};
+constexpr TsvColumn kFinding[] = {{"offset"}, {"severity"}, {"id"}, {"path"}, {"tag"}, {"text"}};
+constexpr TsvColumn kSummary[] = {{"errors", true}, {"warnings", true}, {"notes", true}};
+
+// The TSV's lines: the tree's facts, the map's regions and coverage, the
+// findings and their summary.
+constexpr TsvLine kLines[] = {
+    {"format", true, kFormat, ""},     {"size", true, kSize, ""},
+    {"ifd", true, kIfd, ""},           {"entry", true, kEntry, ""},
+    {"link", true, kLink, ""},         {"region", false, kRow, audit::kMapColumns},
+    {"coverage", true, kCoverage, ""}, {"finding", false, kFinding, "offset\tseverity\tid\tpath\ttag\ttext"},
+    {"summary", true, kSummary, ""},
+};
+
+} // namespace
+
+const TsvLine* TsvLineOf(std::string_view kind)
+{
+    for (const TsvLine& line : kLines) {
+        if (line.kind == kind)
+            return &line;
+    }
+    return nullptr;
+}
+
+} // namespace tagskop
