@@ -16,11 +16,11 @@ using anatomy::PlaceOf;
 using anatomy::ReadBudget;
 using anatomy::ValueCursor;
 
-// What the checks of one file share: the file, its header, the read budget
-// of its value areas and where its findings go (nowhere for the map alone).
 // text with its first letter a capital, as every finding's sentence begins.
 std::string Sentence(std::string text);
 
+// What the checks of one file share: the file, its header, the read budget
+// of its value areas and where its findings go (nowhere for the map alone).
 struct AuditContext {
     ByteSource& file;
     std::uint64_t fileSize;
