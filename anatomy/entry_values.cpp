@@ -2,55 +2,33 @@
 
 #include "analysis/field_types.h"
 #include "anatomy/ifd_layout.h"
+#include "anatomy/type_names.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <span>
 
 namespace tagskop::anatomy {
 namespace {
 
-// Bytes read from a value area at a time.
-constexpr std::size_t kBlockBytes = 4096;
-
 // Hands the bytes of the entry's first values, at most limit of them, to
-// take(index, bytes of that value). Returns how many values were handed on.
+// take(index, bytes of that value), charging those of a value area to the
+// budget. Returns how many values were handed on.
 template <typename Take>
 std::uint64_t VisitStoredValues(ByteSource& file, const Entry& entry, std::uint64_t fileSize, std::uint64_t limit,
-                                Take take)
+                                ReadBudget& budget, Take take)
 {
-    const std::size_t size = StoredValueSize(entry.type);
-    if (size == 0)
-        return 0;
-    const std::uint64_t readable = std::min(ValuesInFile(entry, fileSize), limit);
-    if (entry.inField) {
-        const std::span<const std::uint8_t> field(entry.field);
-        for (std::uint64_t i = 0; i < readable; ++i)
-            take(i, field.subspan(static_cast<std::size_t>(i) * size, size));
-        return readable;
-    }
-    const std::size_t perBlock = kBlockBytes / size;
-    std::array<std::uint8_t, kBlockBytes> block;
-    std::uint64_t done = 0;
-    while (done < readable) {
-        const std::size_t values = static_cast<std::size_t>(std::min<std::uint64_t>(perBlock, readable - done));
-        const std::span<std::uint8_t> room(block.data(), values * size);
-        const std::size_t arrived = file.ReadAt(entry.valueOffset + done * size, room);
-        const std::size_t whole = std::min(arrived, room.size()) / size;
-        for (std::size_t i = 0; i < whole; ++i)
-            take(done + i, std::span<const std::uint8_t>(block.data() + i * size, size));
-        done += whole;
-        if (whole < values)
-            break;
-    }
-    return done;
+    ValueCursor cursor(file, fileSize, PlaceOf(entry, limit), budget);
+    std::uint64_t index = 0;
+    for (std::span<const std::uint8_t> value = cursor.Next(); !value.empty(); value = cursor.Next())
+        take(index++, value);
+    return index;
 }
 
 template <typename List> void Reserve(List& list, std::uint64_t count, std::uint64_t cap)
 {
     // Room for what the entry may hold, never for what it merely declares.
-    list.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({count, cap, kBlockBytes})));
+    list.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({count, cap, ValueCursor::kPieceSize})));
 }
 
 } // namespace
@@ -76,7 +54,7 @@ std::uint64_t ValuePosition(const StructureHeader& header, const Entry& entry, s
 }
 
 EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,
-                       std::uint64_t cap)
+                       std::uint64_t cap, ReadBudget& budget)
 {
     const ByteOrder order = header.order;
     const std::size_t size = StoredValueSize(entry.type);
@@ -84,9 +62,9 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
     std::uint64_t read = 0;
     auto collect = [&](auto& list, auto decode) {
         Reserve(list, entry.count, cap);
-        read = VisitStoredValues(file, entry, fileSize, cap, [&](std::uint64_t, std::span<const std::uint8_t> bytes) {
-            list.push_back(decode(bytes));
-        });
+        read = VisitStoredValues(
+            file, entry, fileSize, cap, budget,
+            [&](std::uint64_t, std::span<const std::uint8_t> bytes) { list.push_back(decode(bytes)); });
     };
     switch (entry.type) {
     case kByte:
@@ -152,30 +130,15 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
     return result;
 }
 
-bool IsUnsignedNumberType(std::uint16_t type)
-{
-    switch (type) {
-    case kByte:
-    case kShort:
-    case kLong:
-    case kIfd:
-    case kLong8:
-    case kIfd8:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool ForEachUnsigned(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,
-                     const std::function<void(std::uint64_t index, std::uint64_t value)>& visit, std::uint64_t limit)
+                     ReadBudget& budget, const std::function<void(std::uint64_t index, std::uint64_t value)>& visit,
+                     std::uint64_t limit)
 {
     if (!IsUnsignedNumberType(entry.type))
         return false;
-    const std::uint64_t visited =
-        VisitStoredValues(file, entry, fileSize, limit, [&](std::uint64_t index, std::span<const std::uint8_t> b) {
-            visit(index, LoadUnsigned(b, header.order));
-        });
+    const std::uint64_t visited = VisitStoredValues(
+        file, entry, fileSize, limit, budget,
+        [&](std::uint64_t index, std::span<const std::uint8_t> b) { visit(index, LoadUnsigned(b, header.order)); });
     return visited == entry.count;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "anatomy/structure.h"
+#include "anatomy/type_names.h"
+#include "anatomy/value_cursor.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,25 +32,24 @@ using ValueList =
 struct EntryValues {
     ValueList values;
     // Every declared value was read: false beyond the cap, where the value
-    // area runs past the end of the file, or for a type without a known size.
+    // area runs past the end of the file or the budget, or for a type without
+    // a known size.
     bool complete = false;
 };
 
 // The first values of entry, at most cap of them, read in bounded blocks
-// from its value field or value area.
+// from its value field or value area; those of a value area are charged to
+// the file's budget and stop where it is spent.
 EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,
-                       std::uint64_t cap);
-
-// Whether the type's values are unsigned numbers: BYTE, SHORT, LONG, IFD,
-// LONG8 and IFD8 (UNDEFINED's bytes are not numbers).
-bool IsUnsignedNumberType(std::uint16_t type);
+                       std::uint64_t cap, ReadBudget& budget);
 
 // Visits the values of a BYTE, SHORT, LONG, LONG8, IFD or IFD8 entry in
 // order, at most limit of them, reading the value area in blocks and never
-// past the file's bytes, whatever the declared count. Returns false when not
-// every declared value was visited (limit, the end of the file, another type).
+// past the file's bytes or the budget, whatever the declared count. Returns
+// false when not every declared value was visited (limit, the end of the
+// file, the budget, another type).
 bool ForEachUnsigned(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,
-                     const std::function<void(std::uint64_t index, std::uint64_t value)>& visit,
+                     ReadBudget& budget, const std::function<void(std::uint64_t index, std::uint64_t value)>& visit,
                      std::uint64_t limit = std::numeric_limits<std::uint64_t>::max());
 
 // How many of the entry's declared values lie whole inside the file, in its

@@ -2,11 +2,16 @@
 
 namespace tagskop::anatomy {
 
-std::size_t OffsetSet::SlotOf(std::uint64_t offset) const
+std::size_t OffsetSet::HomeOf(std::uint64_t offset) const
 {
     // A multiplicative hash spreads offsets that differ by small steps.
+    return static_cast<std::size_t>((offset * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+}
+
+std::size_t OffsetSet::SlotOf(std::uint64_t offset) const
+{
     const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = static_cast<std::size_t>((offset * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    std::size_t slot = HomeOf(offset);
     while (slots_[slot] != 0 && slots_[slot] != offset)
         slot = (slot + 1) & mask;
     return slot;
@@ -35,6 +40,29 @@ bool OffsetSet::Insert(std::uint64_t offset)
         return false;
     slots_[slot] = offset;
     ++size_;
+    return true;
+}
+
+bool OffsetSet::Erase(std::uint64_t offset)
+{
+    if (slots_.empty())
+        return false;
+    std::size_t hole = SlotOf(offset);
+    if (slots_[hole] != offset)
+        return false;
+    // Moves back each later offset of the run that would no longer be found
+    // past the hole, so that no probe stops early.
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = (hole + 1) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+        const std::size_t home = HomeOf(slots_[slot]);
+        const bool homeAfterHole = hole <= slot ? (hole < home && home <= slot) : (hole < home || home <= slot);
+        if (homeAfterHole)
+            continue;
+        slots_[hole] = slots_[slot];
+        hole = slot;
+    }
+    slots_[hole] = 0;
+    --size_;
     return true;
 }
 

@@ -13,11 +13,14 @@ class OffsetSet {
 public:
     // Adds offset (not 0); returns false when it was there already.
     bool Insert(std::uint64_t offset);
+    // Takes offset out; returns false when it was not there.
+    bool Erase(std::uint64_t offset);
     bool Contains(std::uint64_t offset) const;
     std::size_t Size() const { return size_; }
 
 private:
     void Grow();
+    std::size_t HomeOf(std::uint64_t offset) const;
     std::size_t SlotOf(std::uint64_t offset) const;
 
     std::vector<std::uint64_t> slots_;

@@ -1,9 +1,12 @@
 #include "anatomy/structure.h"
 
 #include "analysis/field_types.h"
+#include "anatomy/child_pointers.h"
 #include "anatomy/entry_values.h"
 #include "anatomy/ifd_layout.h"
 #include "anatomy/offset_set.h"
+#include "anatomy/saturating.h"
+#include "anatomy/type_names.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,27 +16,8 @@
 namespace tagskop::anatomy {
 namespace {
 
-constexpr std::uint64_t kMax64 = std::numeric_limits<std::uint64_t>::max();
-
 // Entries read from the file at a time.
 constexpr std::size_t kEntriesPerRead = 256;
-
-enum ChildTag : std::uint16_t {
-    kSubIfds = 330,
-    kExifIfd = 34665,
-    kGpsIfd = 34853,
-    kInteropIfd = 40965,
-};
-
-std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b)
-{
-    return a > kMax64 - b ? kMax64 : a + b;
-}
-
-std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b)
-{
-    return b != 0 && a > kMax64 / b ? kMax64 : a * b;
-}
 
 // A chain of IFDs: the main one from the header, or a child's.
 struct Chain {
@@ -41,6 +25,7 @@ struct Chain {
     IfdKind kind;
     std::size_t depth;
     bool main;
+    std::size_t wayMark; // IFDs on the way before the chain's first
 
     // The path of the index-th IFD of the chain (from 0): IFD0, IFD1, … in
     // the main chain, and the child's path, then "+1", "+2", … in a child's.
@@ -60,6 +45,8 @@ struct PendingChild {
     IfdKind kind;
     std::string name; // the last step of its path: "SubIFD0", "Exif", …
     bool capped;      // beyond kMaxChildrenPerIfd
+    // NotOffsetType or NoOffset: a pointer that names no offset to follow.
+    std::optional<LinkOutcome> unfollowed;
 };
 
 // An IFD read whose children and next IFD are still to come.
@@ -72,65 +59,32 @@ struct Frame {
     std::optional<IfdLink> next;
 };
 
-// Which tags name children in an IFD of that kind, and what kind they are.
-std::optional<IfdKind> ChildKind(IfdKind parent, std::uint16_t tag)
-{
-    if (parent == IfdKind::Image) {
-        if (tag == kSubIfds)
-            return IfdKind::Image;
-        if (tag == kExifIfd)
-            return IfdKind::Exif;
-        if (tag == kGpsIfd)
-            return IfdKind::Gps;
-    }
-    if (parent == IfdKind::Exif && tag == kInteropIfd)
-        return IfdKind::Interop;
-    return std::nullopt;
-}
-
-const char* ChildName(std::uint16_t tag)
-{
-    switch (tag) {
-    case kExifIfd:
-        return "Exif";
-    case kGpsIfd:
-        return "GPS";
-    case kInteropIfd:
-        return "Interop";
-    default:
-        return "SubIFD";
-    }
-}
-
-bool IsOffsetType(std::uint16_t type)
-{
-    return type == kLong || type == kIfd || type == kLong8 || type == kIfd8;
-}
-
 class StructureReader {
 public:
     StructureReader(ByteSource& file, std::uint64_t fileSize, const StructureHeader& header, StructureVisitor& visitor)
-        : file_(file), fileSize_(fileSize), header_(header), layout_(LayoutOf(header.format)), visitor_(visitor)
+        : file_(file), fileSize_(fileSize), header_(header), layout_(LayoutOf(header.format)), visitor_(visitor),
+          childBudget_(ReadBudget::ForFile(fileSize))
     {
     }
 
     void Run()
     {
-        const Chain main{"IFD0", IfdKind::Image, 0, true};
-        Follow({LinkKind::First, "IFD0", "", 0, header_.firstOffset, header_.firstOffsetPosition}, main, 0, false);
+        const Chain main{"IFD0", IfdKind::Image, 0, true, 0};
+        Follow({LinkKind::First, "IFD0", "", 0, header_.firstOffset, header_.firstOffsetPosition}, main, 0, false,
+               std::nullopt);
         while (!stack_.empty()) {
             Frame& top = stack_.back();
             if (top.nextChild < top.children.size()) {
                 const PendingChild child = std::move(top.children[top.nextChild++]);
-                const Chain chain{top.path + "/" + child.name, child.kind, top.chain.depth + 1, false};
+                const Chain chain{top.path + "/" + child.name, child.kind, top.chain.depth + 1, false, way_.size()};
                 Follow({LinkKind::Child, chain.head, top.path, child.tag, child.offset, child.position}, chain, 0,
-                       child.capped);
+                       child.capped, child.unfollowed);
                 continue;
             }
             Frame done = std::move(top);
             stack_.pop_back();
-            if (done.next)
-                Follow(std::move(*done.next), done.chain, done.index + 1, false);
+            if (!done.next || !Follow(std::move(*done.next), done.chain, done.index + 1, false, std::nullopt))
+                LeaveChain(done.chain);
         }
     }
 
@@ -143,20 +97,26 @@ private:
             return LinkOutcome::InHeader;
         if (link.offset >= fileSize_)
             return LinkOutcome::PastEnd;
-        if (read_.Contains(link.offset))
+        if (onWay_.Contains(link.offset))
             return LinkOutcome::Loop;
+        if (read_.Contains(link.offset))
+            return LinkOutcome::NamedTwice;
         if (capped || chain.depth > kMaxDepth || read_.Size() >= kMaxIfds || entryBudget_ == 0)
             return LinkOutcome::Capped;
         return LinkOutcome::Read;
     }
 
-    void Follow(IfdLink link, const Chain& chain, std::uint64_t index, bool capped)
+    // Meets the link and reads its IFD where it may; returns whether it did.
+    bool Follow(IfdLink link, const Chain& chain, std::uint64_t index, bool capped,
+                std::optional<LinkOutcome> unfollowed)
     {
-        const LinkOutcome outcome = Classify(link, chain, capped);
+        const LinkOutcome outcome = unfollowed ? *unfollowed : Classify(link, chain, capped);
         visitor_.OnLink(link, outcome);
         if (outcome != LinkOutcome::Read)
-            return;
+            return false;
         read_.Insert(link.offset);
+        onWay_.Insert(link.offset);
+        way_.push_back(link.offset);
         Frame frame{chain, index, std::move(link.path), {}, 0, std::nullopt};
         const Ifd ifd = ReadIfd(frame.path, chain, link.offset);
         visitor_.OnIfd(ifd);
@@ -166,6 +126,16 @@ private:
             frame.next = IfdLink{LinkKind::Next, chain.PathOf(index + 1), frame.path, 0, *ifd.next, position};
         }
         stack_.push_back(std::move(frame));
+        return true;
+    }
+
+    // The chain ended: its IFDs and their children's are no longer on the way.
+    void LeaveChain(const Chain& chain)
+    {
+        while (way_.size() > chain.wayMark) {
+            onWay_.Erase(way_.back());
+            way_.pop_back();
+        }
     }
 
     std::uint64_t LoadField(std::span<const std::uint8_t> bytes, std::size_t at) const
@@ -241,7 +211,7 @@ private:
                     entry.field.begin());
         entry.valueOffset = LoadField(bytes, layout_.fieldStart);
         const std::size_t size = StoredValueSize(entry.type);
-        if (size != 0 && entry.count <= kMax64 / size)
+        if (size != 0 && entry.count <= kMaxU64 / size)
             entry.byteSize = entry.count * size;
         entry.inField = entry.byteSize && *entry.byteSize <= layout_.fieldSize;
         return entry;
@@ -250,31 +220,40 @@ private:
     std::vector<PendingChild> ChildrenOf(const Ifd& ifd)
     {
         std::vector<PendingChild> children;
-        std::size_t subIfds = 0;
-        std::array<std::size_t, 3> named{}; // Exif, GPS, Interop children so far
+        std::array<std::size_t, kChildPointers.size()> named{}; // children so far of each pointer's kind
         for (const Entry& entry : ifd.entries) {
-            const std::optional<IfdKind> kind = ChildKind(ifd.kind, entry.tag);
-            if (!kind || !IsOffsetType(entry.type) || entry.count == 0)
+            const ChildPointer* pointer = ChildPointerOf(entry.tag, ifd.kind);
+            if (!pointer)
                 continue;
-            const bool many = entry.tag == kSubIfds;
-            // One child of each other kind in an entry: its first value.
-            const std::uint64_t wanted = many ? kMax64 : 1;
-            ForEachUnsigned(
-                file_, header_, entry, fileSize_,
-                [&](std::uint64_t index, std::uint64_t offset) {
-                    std::string name = ChildName(entry.tag);
-                    if (many) {
-                        name += std::to_string(subIfds++);
-                    } else {
-                        std::size_t& seen = named[static_cast<std::size_t>(*kind) - 1];
-                        if (seen++ > 0)
-                            name += std::to_string(seen - 1);
-                    }
-                    const bool capped = children.size() >= kMaxChildrenPerIfd;
-                    children.push_back(
-                        {entry.tag, offset, ValuePosition(header_, entry, index), *kind, std::move(name), capped});
-                },
-                std::min<std::uint64_t>(wanted, kMaxChildrenPerIfd + 1 - children.size()));
+            std::size_t& seen = named[static_cast<std::size_t>(pointer - kChildPointers.data())];
+            auto nameOf = [&](std::size_t number) {
+                std::string name(pointer->step);
+                if (pointer->numbered || number > 0)
+                    name += std::to_string(number);
+                return name;
+            };
+            const std::uint64_t fieldAt = entry.position + layout_.fieldStart;
+            // A pointer that names no offset is met once, or as the one
+            // capped link where the children are full.
+            auto unfollowed = [&](LinkOutcome why) {
+                const bool full = children.size() >= kMaxChildrenPerIfd;
+                children.push_back({entry.tag, entry.valueOffset, fieldAt, pointer->child, nameOf(seen), full,
+                                    full ? std::nullopt : std::optional(why)});
+            };
+            if (!IsOffsetType(entry.type)) {
+                unfollowed(LinkOutcome::NotOffsetType);
+            } else {
+                const bool all = ForEachUnsigned(
+                    file_, header_, entry, fileSize_, childBudget_,
+                    [&](std::uint64_t index, std::uint64_t offset) {
+                        const bool capped = children.size() >= kMaxChildrenPerIfd;
+                        children.push_back({entry.tag, offset, ValuePosition(header_, entry, index), pointer->child,
+                                            nameOf(seen++), capped, std::nullopt});
+                    },
+                    kMaxChildrenPerIfd + 1 - children.size());
+                if (children.size() <= kMaxChildrenPerIfd && (!all || entry.count == 0))
+                    unfollowed(childBudget_.spent ? LinkOutcome::Capped : LinkOutcome::NoOffset);
+            }
             if (children.size() > kMaxChildrenPerIfd)
                 break;
         }
@@ -287,43 +266,60 @@ private:
     IfdLayout layout_;
     StructureVisitor& visitor_;
     OffsetSet read_;
+    // The IFDs on the way to the one being read, as a set and in the order
+    // they were met, to unwind when a chain ends.
+    OffsetSet onWay_;
+    std::vector<std::uint64_t> way_;
     std::vector<Frame> stack_;
     std::vector<Entry> entries_;
     std::vector<std::uint8_t> block_;
     std::uint64_t entryBudget_ = kMaxEntriesInAll;
+    // Bytes of child offsets read from value areas.
+    ReadBudget childBudget_;
 };
 
 } // namespace
 
 StructureOutcome ReadHeader(ByteSource& file, std::uint64_t fileSize)
 {
+    StructureOutcome outcome;
+    outcome.fileSize = fileSize;
+    auto fail = [&](HeaderProblem problem, std::uint64_t at = 0) {
+        outcome.problem = problem;
+        outcome.faultOffset = at;
+        return outcome;
+    };
     std::array<std::uint8_t, 16> bytes{};
     const std::size_t arrived = std::min<std::uint64_t>(file.ReadAt(0, bytes), std::min<std::uint64_t>(fileSize, 16));
     if (arrived < 2)
-        return {HeaderProblem::TooShort, std::nullopt};
+        return fail(HeaderProblem::TooShort);
     if (bytes[0] != bytes[1] || (bytes[0] != 'I' && bytes[0] != 'M'))
-        return {HeaderProblem::NoByteOrderMark, std::nullopt};
+        return fail(HeaderProblem::NoByteOrderMark);
     if (arrived < 4)
-        return {HeaderProblem::TooShort, std::nullopt};
+        return fail(HeaderProblem::TooShort);
     const ByteOrder order = bytes[0] == 'M' ? ByteOrder::Big : ByteOrder::Little;
     const std::span<const std::uint8_t> view(bytes.data(), arrived);
-    const std::uint16_t version = Load16(view, 2, order);
-    if (version == 42) {
+    outcome.version = Load16(view, 2, order);
+    if (outcome.version == 42) {
         if (arrived < 8)
-            return {HeaderProblem::TooShort, std::nullopt, version};
-        return {HeaderProblem::None, StructureHeader{order, TiffFormat::Classic, version, Load32(view, 4, order), 4, 8},
-                version};
+            return fail(HeaderProblem::TooShort);
+        outcome.header = StructureHeader{order, TiffFormat::Classic, outcome.version, Load32(view, 4, order), 4, 8};
+        return outcome;
     }
-    if (version != 43)
-        return {HeaderProblem::UnknownVersion, std::nullopt, version};
+    if (outcome.version != 43)
+        return fail(HeaderProblem::UnknownVersion, 2);
     if (arrived < 8)
-        return {HeaderProblem::TooShort, std::nullopt, version};
-    if (Load16(view, 4, order) != 8 || Load16(view, 6, order) != 0)
-        return {HeaderProblem::BadBigTiffHeader, std::nullopt, version};
+        return fail(HeaderProblem::TooShort);
+    outcome.bigOffsetSize = Load16(view, 4, order);
+    outcome.bigReserved = Load16(view, 6, order);
+    if (outcome.bigOffsetSize != 8)
+        return fail(HeaderProblem::BadBigTiffHeader, 4);
+    if (outcome.bigReserved != 0)
+        return fail(HeaderProblem::BadBigTiffHeader, 6);
     if (arrived < 16)
-        return {HeaderProblem::TooShort, std::nullopt, version};
-    return {HeaderProblem::None, StructureHeader{order, TiffFormat::Big, version, Load64(view, 8, order), 8, 16},
-            version};
+        return fail(HeaderProblem::TooShort);
+    outcome.header = StructureHeader{order, TiffFormat::Big, outcome.version, Load64(view, 8, order), 8, 16};
+    return outcome;
 }
 
 StructureOutcome ReadStructure(ByteSource& file, std::uint64_t fileSize, StructureVisitor& visitor)

@@ -58,7 +58,7 @@ struct IfdLink {
     LinkKind kind;
     std::string path;       // the path the IFD gets: "IFD1", "IFD0/Exif", "IFD0/SubIFD0+1"
     std::string parentPath; // "" for First; the IFD holding the next or child offset otherwise
-    std::uint16_t tag;      // the child's tag (330, 34665, 34853, 40965); 0 for First and Next
+    std::uint16_t tag;      // the child's tag (one of kChildPointers); 0 for First and Next
     std::uint64_t offset;   // as stored
     std::uint64_t position; // where the offset is stored in the file
 };
@@ -68,8 +68,23 @@ enum class LinkOutcome {
     Zero,     // an offset of 0: the chain ends
     InHeader, // inside the header (below 8, or 16 in a BigTIFF)
     PastEnd,  // at or past the end of the file
-    Loop,     // the offset of an IFD already read
-    Capped,   // beyond a cap of the reader (IFDs or entries in all, depth, children of one IFD)
+    // The offset of an IFD met on the way to this one: an earlier IFD of the
+    // link's own chain, an IFD it is a child of (at any depth), or an earlier
+    // IFD of such a parent's chain. Following it would go round for ever.
+    Loop,
+    // The offset of an IFD read elsewhere, not on the way: one IFD is named
+    // twice (two chains joining, a child named by two IFDs).
+    NamedTwice,
+    // A child pointer stored with a type that holds no offset (not LONG, IFD,
+    // LONG8 or IFD8): no child is read. offset holds the entry's value field
+    // read as an offset, position where that field stands; once per entry.
+    NotOffsetType,
+    // A child pointer whose offsets, or the rest of them, are not in the
+    // file: a count of 0, or a value area that runs past the end of the file.
+    // offset and position as for NotOffsetType; once per entry, after the
+    // links of the offsets that are in the file.
+    NoOffset,
+    Capped, // beyond a cap of the reader (IFDs or entries in all, depth, children of one IFD)
 };
 
 struct Ifd {
@@ -96,15 +111,28 @@ public:
 
     virtual void OnHeader(const StructureHeader&) {}
     // Every first, next and child offset met, once each; beyond the cap of
-    // children of one IFD only the first offset is met, as Capped.
+    // children of one IFD only the first offset is met, as Capped. A child
+    // pointer that names no offset in the file is met once, as NotOffsetType
+    // or NoOffset, with the path its next child would get.
     virtual void OnLink(const IfdLink&, LinkOutcome) {}
     virtual void OnIfd(const Ifd&) {}
 };
 
+// What a header problem's sentence needs: HeaderProblemText writes it.
 struct StructureOutcome {
-    HeaderProblem problem;
+    HeaderProblem problem = HeaderProblem::None;
     std::optional<StructureHeader> header; // present when the header could be read
-    std::uint16_t version = 0;             // as stored, once the byte-order mark was read
+    std::uint64_t fileSize = 0;
+    std::uint16_t version = 0; // as stored, once the byte-order mark and the version were read
+    // A BigTIFF header's offset size and reserved field, once read.
+    std::uint16_t bigOffsetSize = 0;
+    std::uint16_t bigReserved = 0;
+    // Where the field at fault begins: 2 for the version, 4 for the offset
+    // size, 6 for the reserved field; 0 otherwise.
+    std::uint64_t faultOffset = 0;
+
+    // Whether the header begins as a BigTIFF's (version 43).
+    bool Big() const { return version == 43; }
 };
 
 // The reader's bounds, which no real file meets. Every IFD is read at most

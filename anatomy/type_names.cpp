@@ -1,27 +1,33 @@
 #include "anatomy/type_names.h"
 
-#include "analysis/field_types.h"
-
-#include <array>
-
 namespace tagskop::anatomy {
 
 std::optional<std::string_view> TypeName(std::uint16_t type)
 {
-    constexpr std::array<std::string_view, 19> kNames{
-        "",          "BYTE",  "ASCII",  "SHORT", "LONG", "RATIONAL", "SBYTE", "UNDEFINED", "SSHORT", "SLONG",
-        "SRATIONAL", "FLOAT", "DOUBLE", "IFD",   "",     "",         "LONG8", "SLONG8",    "IFD8"};
-    if (type >= kNames.size() || kNames[type].empty())
+    const TypeRow* row = TypeRowOf(type);
+    if (!row)
         return std::nullopt;
-    return kNames[type];
+    return row->name;
 }
 
 std::optional<std::size_t> TypeSize(std::uint16_t type)
 {
-    const std::size_t size = StoredValueSize(type);
-    if (size == 0)
+    const TypeRow* row = TypeRowOf(type);
+    if (!row)
         return std::nullopt;
-    return size;
+    return row->size;
+}
+
+bool IsUnsignedNumberType(std::uint16_t type)
+{
+    const TypeRow* row = TypeRowOf(type);
+    return row && row->typeClass == TypeClass::Unsigned;
+}
+
+bool IsOffsetType(std::uint16_t type)
+{
+    const TypeRow* row = TypeRowOf(type);
+    return row && row->offset;
 }
 
 } // namespace tagskop::anatomy

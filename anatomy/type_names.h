@@ -1,5 +1,8 @@
 #pragma once
 
+#include "analysis/field_types.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -7,11 +10,59 @@
 
 namespace tagskop::anatomy {
 
-// The name of a field type as TIFF 6.0 and BigTIFF write it ("SHORT",
-// "LONG8"); nullopt for an unknown type.
+// How the bytes of one value of a type read.
+enum class TypeClass { Unsigned, Signed, Rational, SRational, Float, Double, Ascii, Undefined };
+
+// One field type: its number, its name as TIFF 6.0 and BigTIFF write it, the
+// bytes of one value as stored (the table view's StoredValueSize, the one
+// home of the sizes), how a value reads and whether a value may be an offset.
+struct TypeRow {
+    std::uint16_t number;
+    std::string_view name;
+    std::size_t size;
+    TypeClass typeClass;
+    bool offset;
+};
+
+inline constexpr std::array<TypeRow, 16> kTypeRows{{
+    {kByte, "BYTE", StoredValueSize(kByte), TypeClass::Unsigned, false},
+    {kAscii, "ASCII", StoredValueSize(kAscii), TypeClass::Ascii, false},
+    {kShort, "SHORT", StoredValueSize(kShort), TypeClass::Unsigned, false},
+    {kLong, "LONG", StoredValueSize(kLong), TypeClass::Unsigned, true},
+    {kRational, "RATIONAL", StoredValueSize(kRational), TypeClass::Rational, false},
+    {kSByte, "SBYTE", StoredValueSize(kSByte), TypeClass::Signed, false},
+    {kUndefined, "UNDEFINED", StoredValueSize(kUndefined), TypeClass::Undefined, false},
+    {kSShort, "SSHORT", StoredValueSize(kSShort), TypeClass::Signed, false},
+    {kSLong, "SLONG", StoredValueSize(kSLong), TypeClass::Signed, false},
+    {kSRational, "SRATIONAL", StoredValueSize(kSRational), TypeClass::SRational, false},
+    {kFloat, "FLOAT", StoredValueSize(kFloat), TypeClass::Float, false},
+    {kDouble, "DOUBLE", StoredValueSize(kDouble), TypeClass::Double, false},
+    {kIfd, "IFD", StoredValueSize(kIfd), TypeClass::Unsigned, true},
+    {kLong8, "LONG8", StoredValueSize(kLong8), TypeClass::Unsigned, true},
+    {kSLong8, "SLONG8", StoredValueSize(kSLong8), TypeClass::Signed, false},
+    {kIfd8, "IFD8", StoredValueSize(kIfd8), TypeClass::Unsigned, true},
+}};
+
+// The row of a type; nullptr for an unknown type (0, 14, 15, above 18).
+constexpr const TypeRow* TypeRowOf(std::uint16_t type)
+{
+    for (const TypeRow& row : kTypeRows)
+        if (row.number == type)
+            return &row;
+    return nullptr;
+}
+
+// The name of a field type ("SHORT", "LONG8"); nullopt for an unknown type.
 std::optional<std::string_view> TypeName(std::uint16_t type);
 
-// The bytes of one value of a type; nullopt for a type without a known size.
+// The bytes of one value of a type; nullopt for an unknown type.
 std::optional<std::size_t> TypeSize(std::uint16_t type);
+
+// Whether the type's values are unsigned numbers: BYTE, SHORT, LONG, IFD,
+// LONG8 and IFD8 (UNDEFINED's bytes are not numbers).
+bool IsUnsignedNumberType(std::uint16_t type);
+
+// Whether a value of the type may be an offset: LONG, IFD, LONG8 and IFD8.
+bool IsOffsetType(std::uint16_t type);
 
 } // namespace tagskop::anatomy

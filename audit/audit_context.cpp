@@ -21,15 +21,4 @@ std::string TypeLabel(std::uint16_t type)
     return std::string(*name) + " (" + std::to_string(type) + ")";
 }
 
-ValuePlace PlaceOf(const anatomy::Entry& entry)
-{
-    ValuePlace place;
-    place.count = entry.count;
-    place.valueSize = anatomy::TypeSize(entry.type).value_or(0);
-    place.inField = entry.inField;
-    place.field = entry.field;
-    place.offset = entry.valueOffset;
-    return place;
-}
-
 } // namespace tagskop::audit

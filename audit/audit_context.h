@@ -2,8 +2,8 @@
 
 #include "analysis/byte_source.h"
 #include "anatomy/structure.h"
+#include "anatomy/value_cursor.h"
 #include "audit/finding.h"
-#include "audit/value_cursor.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,10 @@
 #include <string_view>
 
 namespace tagskop::audit {
+
+using anatomy::PlaceOf;
+using anatomy::ReadBudget;
+using anatomy::ValueCursor;
 
 // What the checks of one file share: the file, its header, the read budget
 // of its value areas and where its findings go (nowhere for the map alone).
@@ -37,8 +41,5 @@ std::string TagLabel(std::uint16_t tag, anatomy::IfdKind kind);
 
 // A field type in a sentence: "SHORT (3)", or "type 14".
 std::string TypeLabel(std::uint16_t type);
-
-// Where an entry's values lie, for a ValueCursor.
-ValuePlace PlaceOf(const anatomy::Entry& entry);
 
 } // namespace tagskop::audit

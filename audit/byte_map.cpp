@@ -1,17 +1,12 @@
 #include "audit/byte_map.h"
 
+#include "anatomy/saturating.h"
+
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace tagskop::audit {
 namespace {
-
-std::uint64_t SaturatingEnd(std::uint64_t start, std::uint64_t size)
-{
-    return size > std::numeric_limits<std::uint64_t>::max() - start ? std::numeric_limits<std::uint64_t>::max()
-                                                                    : start + size;
-}
 
 bool MayBeOdd(RegionKind kind)
 {
@@ -148,7 +143,7 @@ std::uint32_t MapBuilder::AddOwner(std::string path)
 void MapBuilder::Add(const Reference& reference)
 {
     // A range at the very last offset holds nothing that an offset can name.
-    const std::uint64_t end = SaturatingEnd(reference.start, reference.size);
+    const std::uint64_t end = anatomy::SaturatingAdd(reference.start, reference.size);
     if (end <= reference.start)
         return;
     if (IsBlockKind(reference.kind) && !regions_.empty()) {

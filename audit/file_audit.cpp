@@ -1,13 +1,11 @@
 #include "audit/file_audit.h"
 
-#include "analysis/byte_order.h"
+#include "anatomy/header_text.h"
 #include "audit/audit_context.h"
 #include "audit/entry_checks.h"
 #include "audit/image_data.h"
 #include "audit/layout_findings.h"
 
-#include <array>
-#include <cstdlib>
 #include <optional>
 #include <unordered_map>
 
@@ -22,29 +20,6 @@ using anatomy::LinkOutcome;
 std::string Offset(std::uint64_t offset)
 {
     return std::to_string(offset);
-}
-
-// The header's fault in one sentence, from its first bytes.
-std::string HeaderText(HeaderProblem problem, ByteSource& file, std::uint64_t fileSize)
-{
-    std::array<std::uint8_t, 8> bytes{};
-    ReadZeroFilled(file, 0, bytes);
-    const ByteOrder order = bytes[0] == 'M' ? ByteOrder::Big : ByteOrder::Little;
-    switch (problem) {
-    case HeaderProblem::TooShort:
-        return "The file is " + std::to_string(fileSize) + " bytes long, too short for a TIFF header.";
-    case HeaderProblem::NoByteOrderMark:
-        return "The file begins with neither \"II\" nor \"MM\": it is not a TIFF file.";
-    case HeaderProblem::UnknownVersion:
-        return "The header gives the version " + std::to_string(Load16(bytes, 2, order))
-            + "; TIFF has 42 and BigTIFF 43.";
-    case HeaderProblem::BadBigTiffHeader:
-        return "The BigTIFF header gives an offset size of " + std::to_string(Load16(bytes, 4, order))
-            + " and a reserved field of " + std::to_string(Load16(bytes, 6, order)) + "; BigTIFF has 8 and 0.";
-    case HeaderProblem::None:
-        break;
-    }
-    return {};
 }
 
 FindingId HeaderFinding(HeaderProblem problem)
@@ -72,46 +47,6 @@ std::string LinkText(const IfdLink& link)
         break;
     }
     return "The child offset in " + TagLabel(link.tag, anatomy::IfdKind::Image) + " of " + link.parentPath;
-}
-
-// One step of an IFD path: its chain and its place in it. "IFD2" is the
-// main chain's third IFD, "SubIFD0+3" the fourth IFD of the chain that
-// begins at SubIFD0.
-struct Step {
-    std::string_view chain;
-    std::uint64_t index = 0;
-};
-
-Step StepOf(std::string_view step, bool first)
-{
-    if (first)
-        return {"IFD", std::strtoull(std::string(step.substr(3)).c_str(), nullptr, 10)};
-    const std::size_t plus = step.find('+');
-    if (plus == std::string_view::npos)
-        return {step, 0};
-    return {step.substr(0, plus), std::strtoull(std::string(step.substr(plus + 1)).c_str(), nullptr, 10)};
-}
-
-// Whether the IFD at path was read on the way to the IFD at from: an IFD
-// before it in its own chain or in the chain of one of its parents, or one of
-// those parents. A link from there back to it makes a loop; a link to an IFD
-// read elsewhere only names it twice.
-bool OnTheWay(std::string_view path, std::string_view from)
-{
-    for (bool first = true;; first = false) {
-        const std::size_t pathEnd = path.find('/');
-        const std::size_t fromEnd = from.find('/');
-        const Step target = StepOf(path.substr(0, pathEnd), first);
-        const Step here = StepOf(from.substr(0, fromEnd), first);
-        if (target.chain != here.chain || target.index > here.index)
-            return false;
-        if (pathEnd == std::string_view::npos)
-            return true;
-        if (fromEnd == std::string_view::npos || target.index != here.index)
-            return false;
-        path.remove_prefix(pathEnd + 1);
-        from.remove_prefix(fromEnd + 1);
-    }
 }
 
 class Auditor final : public anatomy::StructureVisitor {
@@ -152,20 +87,26 @@ public:
             context_.Report(FindingId::IfdPastEnd, link.position, link.parentPath, tag,
                             where + ", at or past the end of the file (" + Offset(context_.fileSize) + " bytes).");
             return;
+        case LinkOutcome::NamedTwice: {
+            const auto read = ifdAt_.find(link.offset);
+            context_.Report(FindingId::SharedRange, link.position, link.parentPath, tag,
+                            where + ", where "
+                                + (read != ifdAt_.end() ? std::string(map_.OwnerPath(read->second)) : "an IFD")
+                                + " was read already: one IFD is named twice.");
+            return;
+        }
         case LinkOutcome::Loop: {
             const auto read = ifdAt_.find(link.offset);
-            if (read != ifdAt_.end() && !OnTheWay(map_.OwnerPath(read->second), link.parentPath)) {
-                context_.Report(FindingId::SharedRange, link.position, link.parentPath, tag,
-                                where + ", where " + std::string(map_.OwnerPath(read->second))
-                                    + " was read already: one IFD is named twice.");
-                return;
-            }
             context_.Report(FindingId::IfdLoop, link.position, link.parentPath, tag,
                             where + ", where "
                                 + (read != ifdAt_.end() ? std::string(map_.OwnerPath(read->second)) : "an IFD")
                                 + " was read already on the way there: the chain loops.");
             return;
         }
+        case LinkOutcome::NotOffsetType:
+        case LinkOutcome::NoOffset:
+            // The entry's own checks report its type and count.
+            return;
         case LinkOutcome::Capped:
             context_.Report(FindingId::IfdLimit, link.position, link.parentPath, tag,
                             where + ", beyond the IFDs, depth or children that are read of one file.");
@@ -224,9 +165,9 @@ AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* si
     outcome.problem = read.problem;
     outcome.header = read.header;
     AuditContext& context = auditor.Context();
+    outcome.problemText = anatomy::HeaderProblemText(read);
     if (outcome.problem != HeaderProblem::None)
-        context.Report(HeaderFinding(outcome.problem), 0, "", std::nullopt,
-                       HeaderText(outcome.problem, file, fileSize));
+        context.Report(HeaderFinding(outcome.problem), read.faultOffset, "", std::nullopt, outcome.problemText);
     const bool capped = auditor.Map().Capped();
     outcome.map = auditor.Map().Finish(fileSize);
     if (sink)

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace tagskop::audit {
 
 struct AuditOutcome {
     anatomy::HeaderProblem problem = anatomy::HeaderProblem::None;
     std::optional<anatomy::StructureHeader> header; // present when the header could be read
+    std::string problemText;                        // the header's fault in one sentence; empty for None
     ByteMap map;
 };
 

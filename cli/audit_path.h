@@ -12,7 +12,7 @@ struct PathAudit {
     // Present when the file was opened: its map, and its header's problem.
     std::optional<audit::AuditOutcome> outcome;
     // Why the file was not read: the system's reason, "not a regular file",
-    // or "not a TIFF file: …"; empty when it was read.
+    // or the header's fault (anatomy::HeaderProblemText); empty when it was read.
     std::string failure;
 };
 

@@ -78,6 +78,7 @@ void TreeJsonWriter::Begin(const TreeFileFacts& facts, int index, ByteSource* fi
 {
     file_ = file;
     size_ = facts.size;
+    budget_ = anatomy::ReadBudget::ForFile(size_.value_or(0));
     written_ = facts.written;
     factsWritten_ = false;
     firstIfd_ = true;
@@ -150,7 +151,7 @@ void TreeJsonWriter::AppendEntry(const Ifd& ifd, const Entry& entry)
     else
         AppendUnsigned(text_, entry.valueOffset);
     text_ += ",\"values\":";
-    const EntryValues values = ReadValues(*file_, header_, entry, size_.value_or(0), kJsonValues);
+    const EntryValues values = ReadValues(*file_, header_, entry, size_.value_or(0), kJsonValues, budget_);
     AppendValues(text_, values.values);
     text_ += values.complete ? ",\"values_complete\":true}" : ",\"values_complete\":false}";
 }

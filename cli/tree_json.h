@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anatomy/value_cursor.h"
 #include "cli/tree_writer.h"
 
 namespace tagskop {
@@ -27,6 +28,7 @@ private:
     DumpOutput& out_;
     ByteSource* file_ = nullptr;
     std::optional<std::uint64_t> size_;
+    anatomy::ReadBudget budget_; // of the file's value areas
     std::optional<std::time_t> written_;
     anatomy::StructureHeader header_{};
     bool factsWritten_ = false;

@@ -22,7 +22,13 @@ const char* WhyNotRead(LinkOutcome outcome)
     case LinkOutcome::PastEnd:
         return "past the end of the file";
     case LinkOutcome::Loop:
-        return "the offset of an IFD already read";
+        return "the offset of an IFD on the way to it";
+    case LinkOutcome::NamedTwice:
+        return "the offset of an IFD read elsewhere";
+    case LinkOutcome::NotOffsetType:
+        return "a type that holds no offset";
+    case LinkOutcome::NoOffset:
+        return "no offset in the file";
     case LinkOutcome::Capped:
         return "beyond the reader's bounds";
     case LinkOutcome::Read:
@@ -89,6 +95,7 @@ void TreeTsvWriter::Begin(const TreeFileFacts& facts, int index, ByteSource* fil
 {
     file_ = file;
     size_ = facts.size.value_or(0);
+    budget_ = anatomy::ReadBudget::ForFile(size_);
     start_.WriteStart(out_, facts.name, index);
 }
 
@@ -178,7 +185,7 @@ void TreeTsvWriter::AppendEntry(const Ifd& ifd, const Entry& entry)
     else
         AppendUnsigned(line_, entry.valueOffset);
     line_ += '\t';
-    const EntryValues values = ReadValues(*file_, header_, entry, size_, ValuesToRead(entry, shownValues_));
+    const EntryValues values = ReadValues(*file_, header_, entry, size_, ValuesToRead(entry, shownValues_), budget_);
     AppendValues(line_, values.values);
     if (!values.complete) {
         const std::uint64_t inFile = ValuesInFile(entry, size_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anatomy/value_cursor.h"
 #include "cli/tree_writer.h"
 #include "cli/tsv_format.h"
 
@@ -30,6 +31,7 @@ private:
     std::uint64_t shownValues_;
     ByteSource* file_ = nullptr;
     std::uint64_t size_ = 0;
+    anatomy::ReadBudget budget_; // of the file's value areas
     anatomy::StructureHeader header_{};
     std::string line_;
 };

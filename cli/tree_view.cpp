@@ -1,5 +1,6 @@
 #include "cli/tree_view.h"
 
+#include "anatomy/header_text.h"
 #include "anatomy/structure.h"
 #include "cli/dump_output.h"
 #include "cli/file_message.h"
@@ -13,26 +14,6 @@ namespace tagskop {
 namespace {
 
 using anatomy::HeaderProblem;
-
-std::string HeaderProblemText(const anatomy::StructureOutcome& outcome)
-{
-    switch (outcome.problem) {
-    case HeaderProblem::TooShort:
-        return "not a TIFF file: shorter than its header";
-    case HeaderProblem::NoByteOrderMark:
-        return "not a TIFF file: no valid byte-order mark";
-    case HeaderProblem::UnknownVersion: {
-        std::string text = "not a TIFF file: version ";
-        AppendUnsigned(text, outcome.version);
-        return text + ", neither 42 (TIFF) nor 43 (BigTIFF)";
-    }
-    case HeaderProblem::BadBigTiffHeader:
-        return "not a TIFF file: a BigTIFF header without offset size 8 and reserved field 0";
-    case HeaderProblem::None:
-        break;
-    }
-    return {};
-}
 
 bool Fail(const std::string& path, TreeWriter& writer, DumpOutput& out, const std::string& text)
 {
@@ -61,7 +42,7 @@ bool DumpTree(const std::string& path, int index, TreeWriter& writer, DumpOutput
     writer.Begin(facts, index, &source);
     const anatomy::StructureOutcome outcome = anatomy::ReadStructure(source, size, writer);
     if (outcome.problem != HeaderProblem::None)
-        return Fail(path, writer, out, HeaderProblemText(outcome));
+        return Fail(path, writer, out, anatomy::HeaderProblemText(outcome));
     writer.End(nullptr);
     return true;
 }

@@ -5,6 +5,7 @@
 // held, and the same structure as read straight from memory. The input's
 // last bytes choose the block size and the block budget; the rest is the file.
 #include "analysis/field_types.h"
+#include "anatomy/child_pointers.h"
 #include "anatomy/entry_values.h"
 #include "anatomy/ifd_layout.h"
 #include "anatomy/structure.h"
@@ -13,8 +14,10 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <set>
+#include <cstdlib>
+#include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace {
@@ -36,6 +39,48 @@ std::size_t ListSize(const ValueList& values)
                 return list.size();
         },
         values);
+}
+
+// One step of an IFD path: its chain and its place in it. "IFD2" is the
+// main chain's third IFD, "SubIFD0+3" the fourth IFD of the chain that
+// begins at SubIFD0.
+struct Step {
+    std::string_view chain;
+    std::uint64_t index = 0;
+};
+
+Step StepOf(std::string_view step, bool first)
+{
+    if (first)
+        return {"IFD", std::strtoull(std::string(step.substr(3)).c_str(), nullptr, 10)};
+    const std::size_t plus = step.find('+');
+    if (plus == std::string_view::npos)
+        return {step, 0};
+    return {step.substr(0, plus), std::strtoull(std::string(step.substr(plus + 1)).c_str(), nullptr, 10)};
+}
+
+// Whether the IFD at path was read on the way to the IFD at from (from
+// itself included), told from the paths alone, apart from the reader's
+// stack: an IFD before it in its own chain or in the chain of one of its
+// parents, or one of those parents.
+bool OnTheWay(std::string_view path, std::string_view from)
+{
+    if (from.empty())
+        return false;
+    for (bool first = true;; first = false) {
+        const std::size_t pathEnd = path.find('/');
+        const std::size_t fromEnd = from.find('/');
+        const Step target = StepOf(path.substr(0, pathEnd), first);
+        const Step here = StepOf(from.substr(0, fromEnd), first);
+        if (target.chain != here.chain || target.index > here.index)
+            return false;
+        if (pathEnd == std::string_view::npos)
+            return true;
+        if (fromEnd == std::string_view::npos || target.index != here.index)
+            return false;
+        path.remove_prefix(pathEnd + 1);
+        from.remove_prefix(fromEnd + 1);
+    }
 }
 
 // Checks every call of the reader and writes down what it saw, so that two
@@ -64,15 +109,24 @@ public:
         if (outcome == LinkOutcome::Read) {
             if (link.offset < header_->size || link.offset >= size_)
                 Broken("an IFD read outside the file or inside the header");
-            if (!offsets_.insert(link.offset).second)
+            if (!offsets_.emplace(link.offset, link.path).second)
                 Broken("an IFD read twice");
             pendingRead_ = link;
         }
-        if (outcome == LinkOutcome::Loop && offsets_.count(link.offset) == 0)
-            Broken("a loop to an IFD not read");
-        if (link.kind == LinkKind::Child && link.tag != 330 && link.tag != 34665 && link.tag != 34853
-            && link.tag != 40965)
-            Broken("a child of a tag that names none");
+        if (outcome == LinkOutcome::Loop || outcome == LinkOutcome::NamedTwice) {
+            const auto read = offsets_.find(link.offset);
+            if (read == offsets_.end())
+                Broken("a loop or a second name of an IFD not read");
+            else if (OnTheWay(read->second, link.parentPath) != (outcome == LinkOutcome::Loop))
+                Broken("a loop to an IFD not on the way, or a second name of one on it");
+        }
+        if (link.kind == LinkKind::Child) {
+            const auto parent = kinds_.find(link.parentPath);
+            if (parent == kinds_.end() || !ChildPointerOf(link.tag, parent->second))
+                Broken("a child of a tag that names none there");
+        }
+        if ((outcome == LinkOutcome::NotOffsetType || outcome == LinkOutcome::NoOffset) && link.kind != LinkKind::Child)
+            Broken("an unfollowed pointer that is no child's");
         trace_ += "L" + link.path + ":" + std::to_string(link.offset) + ":" + std::to_string(int(outcome));
     }
 
@@ -81,7 +135,7 @@ public:
         if (!pendingRead_ || pendingRead_->path != ifd.path || pendingRead_->offset != ifd.offset)
             Broken("an IFD without its read link directly before it");
         pendingRead_.reset();
-        if (!paths_.insert(ifd.path).second)
+        if (!kinds_.emplace(ifd.path, ifd.kind).second)
             Broken("two IFDs of one path");
         if (++ifds_ > kMaxIfds || ifd.depth > kMaxDepth)
             Broken("beyond the IFD or depth caps");
@@ -105,7 +159,9 @@ private:
         if (entry.position + layout.entrySize > size_)
             Broken("an entry outside the file");
         const std::size_t size = StoredValueSize(entry.type);
-        const EntryValues values = ReadValues(file_, *header_, entry, size_, kValueCap);
+        // A budget of the entry's own, so that the count read is the file's alone.
+        ReadBudget unbounded{UINT64_MAX, false};
+        const EntryValues values = ReadValues(file_, *header_, entry, size_, kValueCap, unbounded);
         const std::size_t read = ListSize(values.values);
         if (read > kValueCap || read > entry.count || read != std::min(ValuesInFile(entry, size_), kValueCap))
             Broken("values read beyond the cap, the count or the file");
@@ -119,7 +175,7 @@ private:
         }
         std::uint64_t next = 0;
         const bool all = ForEachUnsigned(
-            file_, *header_, entry, size_,
+            file_, *header_, entry, size_, unbounded,
             [&](std::uint64_t index, std::uint64_t) {
                 if (index != next++)
                     Broken("values visited out of order");
@@ -134,8 +190,8 @@ private:
     std::uint64_t size_;
     std::optional<StructureHeader> header_;
     std::optional<IfdLink> pendingRead_;
-    std::set<std::uint64_t> offsets_;
-    std::set<std::string> paths_;
+    std::map<std::uint64_t, std::string> offsets_; // of the IFDs read, with their paths
+    std::map<std::string, IfdKind> kinds_;         // of the IFDs read, by path
     std::size_t ifds_ = 0;
     std::string trace_;
 };

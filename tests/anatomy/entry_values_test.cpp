@@ -29,7 +29,8 @@ struct OneIfd {
     EntryValues Values(std::size_t index, std::uint64_t cap = 65536) const
     {
         MemorySource source(bytes);
-        return ReadValues(source, header, entries.at(index), bytes.size(), cap);
+        ReadBudget budget = ReadBudget::ForFile(bytes.size());
+        return ReadValues(source, header, entries.at(index), bytes.size(), cap, budget);
     }
 };
 
@@ -144,7 +145,8 @@ TEST_P(EntryValuesTest, CapAndTheEndOfTheFileLeaveTheValuesIncomplete)
     EXPECT_EQ(std::get<U>(huge.values).size(), inFile);
     MemorySource source(ifd.bytes);
     std::uint64_t visited = 0;
-    const bool all = ForEachUnsigned(source, ifd.header, ifd.entries[1], ifd.bytes.size(),
+    ReadBudget budget = ReadBudget::ForFile(ifd.bytes.size());
+    const bool all = ForEachUnsigned(source, ifd.header, ifd.entries[1], ifd.bytes.size(), budget,
                                      [&](std::uint64_t index, std::uint64_t) { visited = index + 1; });
     EXPECT_FALSE(all);
     EXPECT_EQ(visited, inFile);
@@ -164,13 +166,14 @@ TEST_P(EntryValuesTest, ForEachUnsignedTakesOnlyIntegerTypesAndHonoursItsLimit)
     MemorySource source(ifd.bytes);
     U seen;
     const auto collect = [&](std::uint64_t, std::uint64_t value) { seen.push_back(value); };
-    EXPECT_TRUE(ForEachUnsigned(source, ifd.header, ifd.entries[0], ifd.bytes.size(), collect));
+    ReadBudget budget = ReadBudget::ForFile(ifd.bytes.size());
+    EXPECT_TRUE(ForEachUnsigned(source, ifd.header, ifd.entries[0], ifd.bytes.size(), budget, collect));
     EXPECT_EQ(seen, (U{5, 6, 7}));
     seen.clear();
-    EXPECT_FALSE(ForEachUnsigned(source, ifd.header, ifd.entries[0], ifd.bytes.size(), collect, 2));
+    EXPECT_FALSE(ForEachUnsigned(source, ifd.header, ifd.entries[0], ifd.bytes.size(), budget, collect, 2));
     EXPECT_EQ(seen, (U{5, 6}));
     seen.clear();
-    EXPECT_FALSE(ForEachUnsigned(source, ifd.header, ifd.entries[1], ifd.bytes.size(), collect));
+    EXPECT_FALSE(ForEachUnsigned(source, ifd.header, ifd.entries[1], ifd.bytes.size(), budget, collect));
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(ValuePosition(ifd.header, ifd.entries[0], 2), area + 8);
 }

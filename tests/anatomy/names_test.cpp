@@ -41,19 +41,21 @@ TEST(TagNames, EachIfdKindReadsItsOwnNumbering)
         EXPECT_EQ(TagName(c.tag, c.kind), c.name) << c.tag;
 }
 
-TEST(TypeNames, EveryTypeOfTiffAndBigTiffHasItsNameAndSize)
+TEST(TypeNames, EveryTypeOfTiffAndBigTiffHasItsNameSizeAndClass)
 {
     struct Case {
         std::uint16_t type;
         std::optional<std::string_view> name;
         std::optional<std::size_t> size;
+        bool unsignedNumber = false;
+        bool offset = false;
     };
     const Case cases[] = {
         {0, std::nullopt, std::nullopt},
-        {1, "BYTE", 1},
+        {1, "BYTE", 1, true},
         {2, "ASCII", 1},
-        {3, "SHORT", 2},
-        {4, "LONG", 4},
+        {3, "SHORT", 2, true},
+        {4, "LONG", 4, true, true},
         {5, "RATIONAL", 8},
         {6, "SBYTE", 1},
         {7, "UNDEFINED", 1},
@@ -62,18 +64,20 @@ TEST(TypeNames, EveryTypeOfTiffAndBigTiffHasItsNameAndSize)
         {10, "SRATIONAL", 8},
         {11, "FLOAT", 4},
         {12, "DOUBLE", 8},
-        {13, "IFD", 4},
+        {13, "IFD", 4, true, true},
         {14, std::nullopt, std::nullopt},
         {15, std::nullopt, std::nullopt},
-        {16, "LONG8", 8},
+        {16, "LONG8", 8, true, true},
         {17, "SLONG8", 8},
-        {18, "IFD8", 8},
+        {18, "IFD8", 8, true, true},
         {19, std::nullopt, std::nullopt},
         {65535, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TypeName(c.type), c.name) << c.type;
         EXPECT_EQ(TypeSize(c.type), c.size) << c.type;
+        EXPECT_EQ(IsUnsignedNumberType(c.type), c.unsignedNumber) << c.type;
+        EXPECT_EQ(IsOffsetType(c.type), c.offset) << c.type;
     }
 }
 

@@ -85,7 +85,7 @@ TEST(MapView, FileWithoutHeaderIsOneUnreferencedRegionAndFails)
     EXPECT_EQ(run.out,
               "start\tend\tsize\tkind\towner\ttag\tblocks\tflags\n0\t10\t10\tunreferenced\t\t\t\t\n"
               "coverage\tsize 10\treferenced 0 (0.0%)\tunreferenced 10 (100.0%)\tpast-end 0 (0.0%)\n");
-    EXPECT_EQ(run.err, "tagskop-dump: " + text + ": not a TIFF file: no valid byte-order mark\n");
+    EXPECT_EQ(run.err, "tagskop-dump: " + text + ": The file begins with neither \"II\" nor \"MM\": it is not a TIFF file.\n");
     EXPECT_EQ(run.exitCode, 1);
 }
 

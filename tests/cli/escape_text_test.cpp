@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace tagskop {
 namespace {
@@ -63,8 +66,26 @@ struct SpecialCase {
     std::string escaped;
 };
 
-// A special byte, or a character kept as it is, at every character boundary
-// of a word: the runs of plain bytes before and after it go over unchanged.
+// Each special put at every character boundary of each word: escape turns it
+// into its escaped form, and the runs of plain bytes before and after it go
+// over unchanged.
+void ExpectEscapedAtEveryBoundary(std::string (*escape)(std::string_view), std::span<const SpecialCase> specials,
+                                  std::initializer_list<std::string> words)
+{
+    for (const std::string& word : words) {
+        for (const SpecialCase& special : specials) {
+            for (std::size_t at = 0; at <= word.size(); ++at) {
+                if (at < word.size() && (static_cast<unsigned char>(word[at]) & 0xC0) == 0x80)
+                    continue; // inside a character of the word
+                SCOPED_TRACE(std::string(special.name) + " at " + std::to_string(at) + " of " + word);
+                const std::string text = word.substr(0, at) + special.bytes + word.substr(at);
+                EXPECT_EQ(escape(text), word.substr(0, at) + special.escaped + word.substr(at));
+            }
+        }
+    }
+}
+
+// A special byte, or a character kept as it is, in a word.
 TEST(EscapeText, SpecialBytesAtEveryPositionOfAWord)
 {
     const SpecialCase specials[] = {
@@ -83,19 +104,10 @@ TEST(EscapeText, SpecialBytesAtEveryPositionOfAWord)
         {"kept three-byte character", "\xE2\x82\xAC", "\xE2\x82\xAC"},
         {"kept space", " ", " "},
     };
-    for (const std::string word : {"Sektion",
-                                   "Gr\xC3\xB6\xC3\x9F"
-                                   "e"}) {
-        for (const SpecialCase& special : specials) {
-            for (std::size_t at = 0; at <= word.size(); ++at) {
-                if (at < word.size() && (static_cast<unsigned char>(word[at]) & 0xC0) == 0x80)
-                    continue; // inside a character of the word
-                SCOPED_TRACE(std::string(special.name) + " at " + std::to_string(at) + " of " + word);
-                const std::string text = word.substr(0, at) + special.bytes + word.substr(at);
-                EXPECT_EQ(EscapeText(text), word.substr(0, at) + special.escaped + word.substr(at));
-            }
-        }
-    }
+    ExpectEscapedAtEveryBoundary(EscapeText, specials,
+                                 {"Sektion",
+                                  "Gr\xC3\xB6\xC3\x9F"
+                                  "e"});
 }
 
 std::string JsonEscaped(std::string_view text)
@@ -131,17 +143,7 @@ TEST(JsonEscape, SpecialBytesAtEveryPositionOfAWord)
         {"kept four-byte character", "\xF0\x9F\x93\xB7", "\xF0\x9F\x93\xB7"},
         {"kept slash", "/", "/"},
     };
-    for (const std::string word : {"Sektion", "Hdr M 0000000F", "\xE2\x82\xAC"}) {
-        for (const SpecialCase& special : specials) {
-            for (std::size_t at = 0; at <= word.size(); ++at) {
-                if (at < word.size() && (static_cast<unsigned char>(word[at]) & 0xC0) == 0x80)
-                    continue;
-                SCOPED_TRACE(std::string(special.name) + " at " + std::to_string(at) + " of " + word);
-                const std::string text = word.substr(0, at) + special.bytes + word.substr(at);
-                EXPECT_EQ(JsonEscaped(text), word.substr(0, at) + special.escaped + word.substr(at));
-            }
-        }
-    }
+    ExpectEscapedAtEveryBoundary(JsonEscaped, specials, {"Sektion", "Hdr M 0000000F", "\xE2\x82\xAC"});
 }
 
 TEST(JsonEscape, Utf8TestOfNames)

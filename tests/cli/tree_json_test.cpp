@@ -90,7 +90,7 @@ TEST(TreeJson, FileNotReadHasItsErrorAndNullFacts)
     EXPECT_EQ(run.out,
               "{\"name\":\"" + path
                   + "\",\"format\":null,\"byte_order\":null,\"size\":8,\"modified\":\"2004-12-24T13:45:11Z\","
-                    "\"ifds\":[],\"error\":\"not a TIFF file: version 44, neither 42 (TIFF) nor 43 (BigTIFF)\"}\n"
+                    "\"ifds\":[],\"error\":\"The header gives the version 44; TIFF has 42 and BigTIFF 43.\"}\n"
                     "{\"name\":\""
                   + missing
                   + "\",\"format\":null,\"byte_order\":null,\"size\":null,\"modified\":null,\"ifds\":[],"

@@ -139,7 +139,7 @@ TEST(TreeDump, ChainPastSixteenLoopAndCutIfdAreShownAndReadToTheEnd)
     const ProgramRun looped = testing::RunDump({"--tree", loop});
     EXPECT_EQ(looped.exitCode, 0) << looped.err;
     EXPECT_NE(looped.out.find("ifd\tIFD17\t" + N(ifds[17]) + "\t0\t" + N(ifds[3]) + "\t\n"), std::string::npos);
-    EXPECT_NE(looped.out.find("link\tIFD18\t" + N(ifds[3]) + "\tthe offset of an IFD already read\n"),
+    EXPECT_NE(looped.out.find("link\tIFD18\t" + N(ifds[3]) + "\tthe offset of an IFD on the way to it\n"),
               std::string::npos)
         << looped.out;
 
@@ -180,12 +180,12 @@ TEST(TreeDump, FilesThatAreNotReadSayWhyAndExitOne)
 {
     const TempDir dir;
     const FailureCase cases[] = {
-        {"short", {'I', 'I', 42}, "not a TIFF file: shorter than its header"},
-        {"mark", {'I', 'M', 42, 0, 8, 0, 0, 0}, "not a TIFF file: no valid byte-order mark"},
-        {"version", {'I', 'I', 44, 0, 8, 0, 0, 0}, "not a TIFF file: version 44, neither 42 (TIFF) nor 43 (BigTIFF)"},
+        {"short", {'I', 'I', 42}, "The file is 3 bytes long, too short for a TIFF header (8 bytes)."},
+        {"mark", {'I', 'M', 42, 0, 8, 0, 0, 0}, "The file begins with neither \"II\" nor \"MM\": it is not a TIFF file."},
+        {"version", {'I', 'I', 44, 0, 8, 0, 0, 0}, "The header gives the version 44; TIFF has 42 and BigTIFF 43."},
         {"bigtiff",
          {'M', 'M', 0, 43, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16},
-         "not a TIFF file: a BigTIFF header without offset size 8 and reserved field 0"},
+         "The BigTIFF header gives an offset size of 4 and a reserved field of 0; BigTIFF has 8 and 0."},
     };
     StructureBuilder good(ByteOrder::Little, false);
     good.AppendIfd({});

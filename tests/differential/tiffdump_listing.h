@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/differential/entry_head.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,10 +11,7 @@
 namespace tagskop::differential {
 
 // One entry line of tiffdump: "NAME (TAG) TYPENAME (TYPE) COUNT<VALUES>".
-struct ReferenceEntry {
-    std::uint16_t tag = 0;
-    std::uint16_t type = 0;
-    std::uint64_t count = 0;
+struct ReferenceEntry : EntryHead {
     std::string values; // as printed between < and >, without the " ..." of a list cut short
 };
 

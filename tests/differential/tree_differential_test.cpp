@@ -102,11 +102,10 @@ void CompareIfd(const std::string& file, const TreeIfd& ifd, const ReferenceList
         const ReferenceEntry& theirs = directory.entries[i];
         const std::string entry = where + "entry " + std::to_string(i) + " (tag " + std::to_string(ours.tag) + "): ";
         ++tally.entries;
-        if (ours.tag != theirs.tag || ours.type != theirs.type || ours.count != theirs.count) {
-            tally.faults.push_back(entry + "tag/type/count " + std::to_string(ours.tag) + "/"
-                                   + std::to_string(ours.type) + "/" + std::to_string(ours.count) + ", tiffdump "
-                                   + std::to_string(theirs.tag) + "/" + std::to_string(theirs.type) + "/"
-                                   + std::to_string(theirs.count));
+        const EntryHead& ourHead = ours;
+        const EntryHead& theirHead = theirs;
+        if (ourHead != theirHead) {
+            tally.faults.push_back(entry + "tag/type/count " + HeadText(ourHead) + ", tiffdump " + HeadText(theirHead));
             continue;
         }
         if (!IsIntegerType(ours.type))

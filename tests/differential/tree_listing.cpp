@@ -51,7 +51,7 @@ std::optional<std::vector<TreeIfd>> ParseTree(std::string_view out)
             const auto count = ParseNumber<std::uint64_t>(cells[7]);
             if (!tag || !type || !count || ifds.empty() || ifds.back().path != cells[1])
                 return std::nullopt;
-            ifds.back().entries.push_back({*tag, *type, *count, Items(cells[9])});
+            ifds.back().entries.push_back({{*tag, *type, *count}, Items(cells[9])});
         } else if (cells[0] != "format" && cells[0] != "size" && cells[0] != "link") {
             return std::nullopt;
         }

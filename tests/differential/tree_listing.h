@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/differential/entry_head.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,10 +11,7 @@
 namespace tagskop::differential {
 
 // One entry line of `tagskop-dump --tree`.
-struct TreeEntry {
-    std::uint16_t tag = 0;
-    std::uint16_t type = 0;
-    std::uint64_t count = 0;
+struct TreeEntry : EntryHead {
     std::vector<std::string> values; // the values shown, split at the spaces, without the note of values left out
 };
 

@@ -27,6 +27,9 @@ std::vector<std::uint8_t> Pattern(std::size_t size)
     return bytes;
 }
 
+// Reads from a file, each as (offset, length), in their order.
+using Reads = std::vector<std::pair<std::uint64_t, std::size_t>>;
+
 // The file as the tests see it: every read recorded, and reads that start in
 // [failFrom, failTo) failing as a broken disk would.
 class RecordingSource final : public ByteSource {
@@ -41,7 +44,7 @@ public:
         return direct_.ReadAt(offset, buffer);
     }
 
-    std::vector<std::pair<std::uint64_t, std::size_t>> reads;
+    Reads reads;
     std::uint64_t failFrom = 0, failTo = 0;
 
 private:
@@ -70,6 +73,23 @@ void ExpectSameRead(ByteSource& blocks, ByteSource& direct, std::uint64_t offset
     EXPECT_EQ(got.delivered, expected.delivered);
     EXPECT_EQ(got.bytes, expected.bytes);
 }
+
+// The pattern file of size bytes read through a read-ahead of a budget of
+// blocks, beside the same bytes read directly.
+struct ReadThrough {
+    ReadThrough(std::size_t size, std::size_t budget)
+        : bytes(Pattern(size)), direct(bytes), file(bytes), source(file, size, ReadAheadSource::RunArena(), budget)
+    {
+    }
+
+    // Expects the read-ahead to deliver what the direct read delivers.
+    void ExpectSame(std::uint64_t offset, std::size_t length) { ExpectSameRead(source, direct, offset, length); }
+
+    std::vector<std::uint8_t> bytes;
+    MemorySource direct;
+    RecordingSource file;
+    ReadAheadSource source;
+};
 
 struct ReadCase {
     const char* name;
@@ -119,36 +139,22 @@ TEST(ReadAheadSource, ReadsEachAlignedBlockOnceAndNothingPastTheEnd)
         for (const ReadCase& c : kReadCases)
             ReadFrom(source, c.offset, c.length);
     }
-    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {{0, 16384},
-                                                                         {16384, 16384},
-                                                                         {32768, 16384},
-                                                                         {49152, 100}};
+    const Reads expected = {{0, 16384}, {16384, 16384}, {32768, 16384}, {49152, 100}};
     EXPECT_EQ(file.reads, expected);
 }
 
 TEST(ReadAheadSource, BeyondTheBudgetReadsGoStraightToTheFile)
 {
-    const std::vector<std::uint8_t> bytes = Pattern(kFileSize);
-    MemorySource direct(bytes);
-    RecordingSource file(bytes);
-    ReadAheadSource source(file, kFileSize, ReadAheadSource::RunArena(), 2);
-
-    ExpectSameRead(source, direct, 10, 8);             // block 0, read
-    ExpectSameRead(source, direct, 2 * kBlock + 5, 8); // block 2, read: the budget is spent
-    ExpectSameRead(source, direct, kBlock + 6, 10);    // block 1, straight
-    ExpectSameRead(source, direct, kBlock - 4, 10);    // block 0 held, the rest straight
-    ExpectSameRead(source, direct, kFileSize - 5, 20); // last block, straight, cut at the end
-    ExpectSameRead(source, direct, 20, 8);             // block 0 again, held
-
-    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {{0, 16384},
-                                                                         {32768, 16384},
-                                                                         {16390, 10},
-                                                                         {16384, 6},
-                                                                         {49247, 5}};
-    EXPECT_EQ(file.reads, expected);
+    ReadThrough two(kFileSize, 2);
+    two.ExpectSame(10, 8);             // block 0, read
+    two.ExpectSame(2 * kBlock + 5, 8); // block 2, read: the budget is spent
+    two.ExpectSame(kBlock + 6, 10);    // block 1, straight
+    two.ExpectSame(kBlock - 4, 10);    // block 0 held, the rest straight
+    two.ExpectSame(kFileSize - 5, 20); // last block, straight, cut at the end
+    two.ExpectSame(20, 8);             // block 0 again, held
+    const Reads expected = {{0, 16384}, {32768, 16384}, {16390, 10}, {16384, 6}, {49247, 5}};
+    EXPECT_EQ(two.file.reads, expected);
 }
-
-using Reads = std::vector<std::pair<std::uint64_t, std::size_t>>;
 
 // Two reads in each block, block after block: once the budget is held, each
 // new block takes the place of the one left longest ago, up to the bound of
@@ -157,14 +163,11 @@ TEST(ReadAheadSource, AWalkMovingOnReusesTheBlocksItLeftBehindUpToTheBound)
 {
     constexpr std::size_t kBudget = 2;
     constexpr std::size_t kBlocks = kBudget + ReadAheadSource::kMaxReuses + 2;
-    const std::vector<std::uint8_t> bytes = Pattern(kBlocks * kBlock);
-    MemorySource direct(bytes);
-    RecordingSource file(bytes);
-    ReadAheadSource source(file, bytes.size(), ReadAheadSource::RunArena(), kBudget);
+    ReadThrough walk(kBlocks * kBlock, kBudget);
     Reads expected;
     for (std::size_t block = 0; block < kBlocks; ++block) {
-        ExpectSameRead(source, direct, block * kBlock + 1, 4);
-        ExpectSameRead(source, direct, block * kBlock + 100, 8);
+        walk.ExpectSame(block * kBlock + 1, 4);
+        walk.ExpectSame(block * kBlock + 100, 8);
         if (block < kBudget + ReadAheadSource::kMaxReuses) {
             expected.emplace_back(block * kBlock, kBlock);
         } else {
@@ -172,26 +175,23 @@ TEST(ReadAheadSource, AWalkMovingOnReusesTheBlocksItLeftBehindUpToTheBound)
             expected.emplace_back(block * kBlock + 100, 8);
         }
     }
-    EXPECT_EQ(file.reads, expected);
+    EXPECT_EQ(walk.file.reads, expected);
 }
 
 // Reuse ends for the file at the first block that served only the read it
 // was fetched for: values one to a block are read straight, as without it.
 TEST(ReadAheadSource, ReuseEndsAtTheFirstBlockLeftWithOneRead)
 {
-    const std::vector<std::uint8_t> bytes = Pattern(kFileSize);
-    MemorySource direct(bytes);
-    RecordingSource file(bytes);
-    ReadAheadSource source(file, kFileSize, ReadAheadSource::RunArena(), 2);
-    ExpectSameRead(source, direct, 1, 4);
-    ExpectSameRead(source, direct, 2, 4);              // block 0, twice
-    ExpectSameRead(source, direct, kBlock + 1, 4);     // block 1, once
-    ExpectSameRead(source, direct, 2 * kBlock + 1, 4); // block 2 in the place of block 0
-    ExpectSameRead(source, direct, 3 * kBlock + 1, 4); // block 1 served one read: straight
-    ExpectSameRead(source, direct, 5, 4);              // block 0 is gone: straight
-    ExpectSameRead(source, direct, kBlock + 9, 4);     // block 1 held
+    ReadThrough two(kFileSize, 2);
+    two.ExpectSame(1, 4);
+    two.ExpectSame(2, 4);              // block 0, twice
+    two.ExpectSame(kBlock + 1, 4);     // block 1, once
+    two.ExpectSame(2 * kBlock + 1, 4); // block 2 in the place of block 0
+    two.ExpectSame(3 * kBlock + 1, 4); // block 1 served one read: straight
+    two.ExpectSame(5, 4);              // block 0 is gone: straight
+    two.ExpectSame(kBlock + 9, 4);     // block 1 held
     const Reads expected = {{0, kBlock}, {kBlock, kBlock}, {2 * kBlock, kBlock}, {3 * kBlock + 1, 4}, {5, 4}};
-    EXPECT_EQ(file.reads, expected);
+    EXPECT_EQ(two.file.reads, expected);
 }
 
 // The blocks of a run are one budget, handed from file to file: while one
@@ -217,7 +217,7 @@ TEST(ReadAheadSource, OneBudgetOfBlocksServesTheWholeRun)
     ReadAheadSource after(second, bytes.size(), ReadAheadSource::RunArena());
     ExpectSameRead(after, direct, 20, 8);
     ExpectSameRead(after, direct, 30, 8);
-    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {{10, 8}, {0, kBlock}};
+    const Reads expected = {{10, 8}, {0, kBlock}};
     EXPECT_EQ(second.reads, expected);
 }
 
@@ -239,7 +239,7 @@ TEST(ReadAheadSource, FailedBlockReadDeliversNothingAndIsNotRepeated)
     EXPECT_EQ(std::vector<std::uint8_t>(across.bytes.begin(), across.bytes.begin() + 3),
               (std::vector<std::uint8_t>{Pattern(kBlock)[kBlock - 3], Pattern(kBlock)[kBlock - 2],
                                          Pattern(kBlock)[kBlock - 1]}));
-    const std::vector<std::pair<std::uint64_t, std::size_t>> expected = {{16384, 16384}, {0, 16384}};
+    const Reads expected = {{16384, 16384}, {0, 16384}};
     EXPECT_EQ(file.reads, expected);
 }
 

@@ -25,12 +25,8 @@
 #include <cstdio>
 #include <optional>
 
-using tagskop::AnalysisTableModel;
-using tagskop::TForm1;
-using tagskop::testing::SmallTiff;
-using tagskop::testing::TableOf;
-using tagskop::testing::Texts;
-using tagskop::testing::WriteFile;
+using namespace tagskop;
+using namespace tagskop::testing;
 
 namespace {
 
@@ -44,15 +40,14 @@ void Arrive(TForm1& form, Arrival arrival, const QList<QByteArray>& paths)
         return;
     }
     if (arrival == Arrival::Chosen) {
-        tagskop::testing::WhenModalShows(
-            [&](QWidget& dialog) { tagskop::testing::Choose(dialog, QFile::decodeName(paths.front())); });
+        WhenModalShows([&](QWidget& dialog) { Choose(dialog, QFile::decodeName(paths.front())); });
         form.Open1Click();
         return;
     }
     QList<QUrl> urls;
     for (const QByteArray& path : paths)
-        urls.append(tagskop::testing::FileUrl(path));
-    tagskop::testing::DropOnto(form, urls);
+        urls.append(FileUrl(path));
+    DropOnto(form, urls);
 }
 
 void AddArrivals()
@@ -69,9 +64,14 @@ std::optional<Qt::CursorShape> OverrideShape()
     return cursor ? std::optional(cursor->shape()) : std::nullopt;
 }
 
-QByteArray Bytes(const QString& path)
+using Shapes = QList<std::optional<Qt::CursorShape>>;
+
+// Appends the cursor the program sets to shapes each time the window shows a
+// status line, as long as the window lives.
+void RecordCursorOnEachStatusLine(TForm1& form, Shapes& shapes)
 {
-    return QFile::encodeName(path);
+    QObject::connect(&TableOf(form), &AnalysisTableModel::StatusLineChanged, &form,
+                     [&shapes] { shapes.append(OverrideShape()); });
 }
 
 } // namespace
@@ -82,7 +82,7 @@ class ArrivalTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { tagskop::KeepQtSettingsUnwritten(); }
+    void initTestCase() { KeepQtSettingsUnwritten(); }
 
     void AnErrorBoxEndsTheList_data() { AddArrivals(); }
 
@@ -95,17 +95,16 @@ private slots:
         const QString good = WriteFile(dir.path(), QStringLiteral("gut.tif"), SmallTiff(2, 1));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ordner.tif")));
         const QString later = WriteFile(dir.path(), QStringLiteral("later.tif"), SmallTiff());
+        Shapes cursorWhileAnalysed;
         TForm1 form;
-        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
-        QList<std::optional<Qt::CursorShape>> cursorWhileAnalysed;
-        connect(&TableOf(form), &AnalysisTableModel::StatusLineChanged, this,
-                [&] { cursorWhileAnalysed.append(OverrideShape()); });
+        QSignalSpy status = StatusLines(form);
+        RecordCursorOnEachStatusLine(form, cursorWhileAnalysed);
         QString shown;
         QString caption;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
         std::optional<Qt::CursorShape> cursorUnderTheBox = Qt::BlankCursor;
-        tagskop::testing::WhenModalShows([&](QWidget& modal) {
+        WhenModalShows([&](QWidget& modal) {
             auto* box = qobject_cast<QMessageBox*>(&modal);
             QVERIFY(box);
             shown = box->text();
@@ -115,7 +114,8 @@ private slots:
             cursorUnderTheBox = OverrideShape();
             box->button(QMessageBox::Ok)->click();
         });
-        Arrive(form, arrival, {Bytes(good), Bytes(dir.filePath(QStringLiteral("ordner.tif"))), Bytes(later)});
+        Arrive(form, arrival,
+               {SystemBytes(good), SystemBytes(dir.filePath(QStringLiteral("ordner.tif"))), SystemBytes(later)});
         QTRY_COMPARE(shown, QStringLiteral("Ungültiges Argument zum Codieren des Datums."));
         QCOMPARE(caption, QStringLiteral("Tagskop"));
         QCOMPARE(icon, QMessageBox::Critical);
@@ -123,7 +123,7 @@ private slots:
         // The folder's facts stay; the file after it was not analysed.
         QCOMPARE(form.Label4->text(), QStringLiteral("ordner.tif"));
         QCOMPARE(Texts(status), QStringList{QStringLiteral("2 Directories (0 Daten-Blöcke)")});
-        QCOMPARE(cursorWhileAnalysed, (QList<std::optional<Qt::CursorShape>>{Qt::WaitCursor}));
+        QCOMPARE(cursorWhileAnalysed, (Shapes{Qt::WaitCursor}));
         QCOMPARE(cursorUnderTheBox, std::nullopt);
         QCOMPARE(OverrideShape(), std::nullopt);
     }
@@ -136,13 +136,12 @@ private slots:
         QTemporaryDir dir;
         const QString a = WriteFile(dir.path(), QStringLiteral("a.tif"), SmallTiff(1, 1));
         const QString b = WriteFile(dir.path(), QStringLiteral("b.tif"), SmallTiff(3, 1));
+        Shapes cursorWhileAnalysed;
         TForm1 form;
-        QList<std::optional<Qt::CursorShape>> cursorWhileAnalysed;
-        connect(&TableOf(form), &AnalysisTableModel::StatusLineChanged, this,
-                [&] { cursorWhileAnalysed.append(OverrideShape()); });
+        RecordCursorOnEachStatusLine(form, cursorWhileAnalysed);
         QCOMPARE(OverrideShape(), std::nullopt);
-        Arrive(form, arrival, {Bytes(a), Bytes(b)});
-        QCOMPARE(cursorWhileAnalysed, (QList<std::optional<Qt::CursorShape>>{Qt::WaitCursor, Qt::WaitCursor}));
+        Arrive(form, arrival, {SystemBytes(a), SystemBytes(b)});
+        QCOMPARE(cursorWhileAnalysed, (Shapes{Qt::WaitCursor, Qt::WaitCursor}));
         QCOMPARE(OverrideShape(), std::nullopt);
         QCOMPARE(form.Label12->text(), QStringLiteral("3 Directories (0 Daten-Blöcke)"));
     }
@@ -153,7 +152,7 @@ private slots:
     {
         QFETCH(Arrival, arrival);
         QTemporaryDir dir;
-        const QByteArray path = Bytes(dir.path())
+        const QByteArray path = SystemBytes(dir.path())
             + "/gr\xF6\xDF"
               "e.tif";
         const std::vector<std::uint8_t> bytes = SmallTiff(2, 1);
@@ -164,7 +163,7 @@ private slots:
             std::fclose(out);
         }
         TForm1 form;
-        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
+        QSignalSpy status = StatusLines(form);
         Arrive(form, arrival, {path});
         QCOMPARE(Texts(status), QStringList{QStringLiteral("2 Directories (0 Daten-Blöcke)")});
         QCOMPARE(form.Label6->text(), QStringLiteral("%1 Bytes").arg(bytes.size()));
@@ -194,7 +193,7 @@ private slots:
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        tagskop::AnalysisGrid& grid = *form.StringGrid1;
+        AnalysisGrid& grid = *form.StringGrid1;
         form.AnalyseFile(longFile);
         grid.horizontalHeader()->resizeSection(2, 3 * grid.width());
         QScrollBar& down = *grid.verticalScrollBar();
@@ -204,7 +203,7 @@ private slots:
         across.setValue(across.maximum());
         QVERIFY(grid.rowAt(0) > 0);
 
-        Arrive(form, arrival, {Bytes(next)});
+        Arrive(form, arrival, {SystemBytes(next)});
         QCOMPARE(form.Label4->text(), QStringLiteral("next.tif"));
         QCOMPARE(grid.model()->rowCount(), hasAHeader ? 1 + 3 * (20 + 2) : 0);
         QCOMPARE(down.value(), 0);

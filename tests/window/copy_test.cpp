@@ -15,9 +15,8 @@
 
 #include <array>
 
-using tagskop::AnalysisTableModel;
-using tagskop::ModelTable;
-using tagskop::TForm1;
+using namespace tagskop;
+using namespace tagskop::testing;
 
 namespace {
 
@@ -28,13 +27,29 @@ namespace {
             QSKIP("this display offers no clipboard");                                                                 \
     } while (false)
 
+// Selects the grid's cells from one corner to the other, as a drag would.
+void SelectCells(TForm1& form, int fromRow, int fromColumn, int toRow, int toColumn)
+{
+    const QAbstractItemModel& grid = *form.StringGrid1->model();
+    form.StringGrid1->selectionModel()->select(
+        QItemSelection(grid.index(fromRow, fromColumn), grid.index(toRow, toColumn)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+// What Ctrl+C in the grid leaves on the clipboard.
+QString CopiedText(TForm1& form)
+{
+    QTest::keySequence(form.StringGrid1, QKeySequence::Copy);
+    return QGuiApplication::clipboard()->text();
+}
+
 } // namespace
 
 class CopyTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { tagskop::KeepQtSettingsUnwritten(); }
+    void initTestCase() { KeepQtSettingsUnwritten(); }
 
     void SelectedCellsTextOrdersRowsAndColumns()
     {
@@ -46,7 +61,7 @@ private slots:
             for (int column = 0; column < 3; ++column)
                 table.SetCell(column, row + 1, cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
         const QModelIndexList selected = {model.index(1, 2), model.index(0, 1), model.index(1, 1), model.index(0, 2)};
-        QCOMPARE(tagskop::SelectedCellsText(selected), QStringLiteral("b\tc\ne\t"));
+        QCOMPARE(SelectedCellsText(selected), QStringLiteral("b\tc\ne\t"));
     }
 
     void CopiesTheSelectedCellsAsTabSeparatedLines()
@@ -54,14 +69,10 @@ private slots:
         SKIP_WITHOUT_CLIPBOARD();
         QTemporaryDir dir;
         TForm1 form;
-        form.AnalyseFile(
-            tagskop::testing::WriteFile(dir.path(), QStringLiteral("a.tif"), tagskop::testing::SmallTiff()));
-        const QAbstractItemModel* grid = form.StringGrid1->model();
+        form.AnalyseFile(WriteFile(dir.path(), QStringLiteral("a.tif"), SmallTiff()));
         // Table rows 1 and 2 (the header and the directory row), columns 1 and 2.
-        form.StringGrid1->selectionModel()->select(QItemSelection(grid->index(0, 1), grid->index(1, 2)),
-                                                   QItemSelectionModel::ClearAndSelect);
-        QTest::keySequence(form.StringGrid1, QKeySequence::Copy);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Adr IFD1\t00000008\nAnz.Tags\t3"));
+        SelectCells(form, 0, 1, 1, 2);
+        QCOMPARE(CopiedText(form), QStringLiteral("Adr IFD1\t00000008\nAnz.Tags\t3"));
     }
 
     // A selection made in one file's table does not carry over to the next
@@ -71,19 +82,15 @@ private slots:
         SKIP_WITHOUT_CLIPBOARD();
         QTemporaryDir dir;
         TForm1 form;
-        form.AnalyseFile(
-            tagskop::testing::WriteFile(dir.path(), QStringLiteral("a.tif"), tagskop::testing::SmallTiff()));
-        const QAbstractItemModel* grid = form.StringGrid1->model();
-        form.StringGrid1->selectionModel()->select(QItemSelection(grid->index(0, 0), grid->index(2, 2)),
-                                                   QItemSelectionModel::ClearAndSelect);
-        form.StringGrid1->selectionModel()->setCurrentIndex(grid->index(2, 2), QItemSelectionModel::NoUpdate);
-        form.AnalyseFile(
-            tagskop::testing::WriteFile(dir.path(), QStringLiteral("b.tif"), tagskop::testing::SmallTiff(2, 5)));
+        form.AnalyseFile(WriteFile(dir.path(), QStringLiteral("a.tif"), SmallTiff()));
+        SelectCells(form, 0, 0, 2, 2);
+        form.StringGrid1->selectionModel()->setCurrentIndex(form.StringGrid1->model()->index(2, 2),
+                                                            QItemSelectionModel::NoUpdate);
+        form.AnalyseFile(WriteFile(dir.path(), QStringLiteral("b.tif"), SmallTiff(2, 5)));
         QVERIFY(form.StringGrid1->selectionModel()->selectedIndexes().isEmpty());
         QVERIFY(!form.StringGrid1->selectionModel()->currentIndex().isValid());
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
-        QTest::keySequence(form.StringGrid1, QKeySequence::Copy);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+        QCOMPARE(CopiedText(form), QStringLiteral("vorher"));
     }
 };
 

@@ -16,14 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using tagskop::AnalysisTableModel;
-using tagskop::TForm1;
-using tagskop::testing::DropOnto;
-using tagskop::testing::DropOutcome;
-using tagskop::testing::SmallTiff;
-using tagskop::testing::TableOf;
-using tagskop::testing::Texts;
-using tagskop::testing::WriteFile;
+using namespace tagskop;
+using namespace tagskop::testing;
 
 namespace {
 
@@ -38,7 +32,7 @@ class DropTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { tagskop::KeepQtSettingsUnwritten(); }
+    void initTestCase() { KeepQtSettingsUnwritten(); }
 
     // a.tif and then c.TIFF are analysed, the others passed over; the window
     // ends up showing c.TIFF.
@@ -49,7 +43,7 @@ private slots:
         const QString b = WriteFile(dir.path(), QStringLiteral("b.txt"), SmallTiff(3, 1));
         const QString c = WriteFile(dir.path(), QStringLiteral("c.TIFF"), SmallTiff(1, 4));
         TForm1 form;
-        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
+        QSignalSpy status = StatusLines(form);
         const QUrl remote(QStringLiteral("https://example.org/remote.tif"));
         DropOnto(form, {Local(a), remote, Local(b), Local(c)});
         QCOMPARE(Texts(status),
@@ -64,7 +58,7 @@ private slots:
     // written so far stay, the status line keeps its text.
     void AnErrorInTheWalkEndsTheDrop()
     {
-        tagskop::testing::TiffBuilder tiff;
+        TiffBuilder tiff;
         tiff.AppendDirectory({tiff.Short(0x1000, 1), tiff.AtOffset(0x011A, 5, 1, 38)});
         tiff.Append32(5);
         tiff.Append32(0);
@@ -72,9 +66,9 @@ private slots:
         const QString zero = WriteFile(dir.path(), QStringLiteral("zero.tif"), tiff.Bytes());
         const QString later = WriteFile(dir.path(), QStringLiteral("later.tif"), SmallTiff());
         TForm1 form;
-        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
+        QSignalSpy status = StatusLines(form);
         QString shown;
-        tagskop::testing::WhenModalShows([&](QWidget& modal) {
+        WhenModalShows([&](QWidget& modal) {
             shown = qobject_cast<QMessageBox*>(&modal)->text();
             qobject_cast<QMessageBox*>(&modal)->button(QMessageBox::Ok)->click();
         });
@@ -109,7 +103,7 @@ private slots:
         QUrl url = Local(file);
         url.setHost(host);
         TForm1 form;
-        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
+        QSignalSpy status = StatusLines(form);
         DropOnto(form, {url});
         QCOMPARE(status.count(), analysed ? 1 : 0);
         QCOMPARE(form.Label2->text(), analysed ? dir.path() + u'/' : QString());
@@ -138,7 +132,7 @@ private slots:
         QTemporaryDir dir;
         const QString text = WriteFile(dir.path(), QStringLiteral("notes.txt"), SmallTiff());
         TForm1 form;
-        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
+        QSignalSpy status = StatusLines(form);
         DropOnto(form, {Local(text)});
         QVERIFY(form.Label2->text().isEmpty());
         QVERIFY(form.Label4->text().isEmpty());

@@ -6,33 +6,19 @@
 #include "window/t_form1.h"
 #include "window/unwritten_settings.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-using tagskop::AnalysisTableModel;
-using tagskop::TForm1;
-using tagskop::testing::SmallTiff;
-using tagskop::testing::TableOf;
-using tagskop::testing::Texts;
-using tagskop::testing::WriteFile;
-
-namespace {
-
-QByteArray Bytes(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
-} // namespace
+using namespace tagskop;
+using namespace tagskop::testing;
 
 class NamedFilesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { tagskop::KeepQtSettingsUnwritten(); }
+    void initTestCase() { KeepQtSettingsUnwritten(); }
 
     // The user chose these files: b.txt and c.dat are analysed like a.tif, and
     // the window ends on the last.
@@ -43,8 +29,8 @@ private slots:
         const QString b = WriteFile(dir.path(), QStringLiteral("b.txt"), SmallTiff(3, 1));
         const QString c = WriteFile(dir.path(), QStringLiteral("c.dat"), SmallTiff(1, 4));
         TForm1 form;
-        QSignalSpy status(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
-        form.AnalyseNamedFiles({Bytes(a), Bytes(b), Bytes(c)});
+        QSignalSpy status = StatusLines(form);
+        form.AnalyseNamedFiles({SystemBytes(a), SystemBytes(b), SystemBytes(c)});
         QCOMPARE(Texts(status),
                  (QStringList{QStringLiteral("2 Directories (0 Daten-Blöcke)"),
                               QStringLiteral("3 Directories (0 Daten-Blöcke)"),

@@ -23,12 +23,8 @@
 #include <QTest>
 #include <QTreeView>
 
-using tagskop::TForm1;
-using tagskop::testing::Choose;
-using tagskop::testing::NameBox;
-using tagskop::testing::SmallTiff;
-using tagskop::testing::WhenModalShows;
-using tagskop::testing::WriteFile;
+using namespace tagskop;
+using namespace tagskop::testing;
 
 namespace {
 
@@ -125,8 +121,8 @@ private slots:
     // The dialog speaks the user's language, as in the program.
     void initTestCase()
     {
-        tagskop::KeepQtSettingsUnwritten();
-        tagskop::LoadQtTranslations(*qApp);
+        KeepQtSettingsUnwritten();
+        LoadQtTranslations(*qApp);
     }
 
     void FilterEntryListsTifAndTiffInAnyCase()

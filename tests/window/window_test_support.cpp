@@ -77,6 +77,11 @@ DropOutcome DropOnto(TForm1& form, const QList<QUrl>& urls, Qt::DropActions offe
     return {drop.isAccepted(), drop.dropAction()};
 }
 
+QByteArray SystemBytes(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
 QUrl FileUrl(const QByteArray& path)
 {
     return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
@@ -85,6 +90,11 @@ QUrl FileUrl(const QByteArray& path)
 AnalysisTableModel& TableOf(TForm1& form)
 {
     return *qobject_cast<AnalysisTableModel*>(form.StringGrid1->model());
+}
+
+QSignalSpy StatusLines(TForm1& form)
+{
+    return QSignalSpy(&TableOf(form), &AnalysisTableModel::StatusLineChanged);
 }
 
 QStringList Texts(const QSignalSpy& spy)

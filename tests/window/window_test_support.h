@@ -49,11 +49,18 @@ struct DropOutcome {
 DropOutcome DropOnto(TForm1& form, const QList<QUrl>& urls, Qt::DropActions offered = Qt::CopyAction,
                      Qt::DropAction proposed = Qt::CopyAction);
 
+// A path in the system's bytes, as the command line hands it.
+QByteArray SystemBytes(const QString& path);
+
 // The file URL of a path in the system's bytes, as a file manager drops it.
 QUrl FileUrl(const QByteArray& path);
 
 // The model behind the window's grid.
 AnalysisTableModel& TableOf(TForm1& form);
+
+// Catches the status line of every analysis the window shows from now on
+// (Texts gives them).
+QSignalSpy StatusLines(TForm1& form);
 
 // The first argument of every signal a spy caught, as text: the status lines
 // an analysis showed, in their order.

@@ -5,6 +5,7 @@
 # --scale sets the output's scale (Qt then uses it as the device pixel ratio).
 # Exits 77 (ctest's skip) when weston or Qt's Wayland platform is missing.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/await_start.sh"
 
 scale=1
 if [[ ${1-} == --scale ]]; then
@@ -34,16 +35,7 @@ socket=wl-tagskop
 weston --backend=headless-backend.so --use-pixman --width=1600 --height=1200 --scale="$scale" \
   --socket="$socket" --idle-time=0 >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
-for _ in $(seq 100); do
-  [[ -S "$runtime/$socket" ]] && break
-  kill -0 "$weston_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [[ ! -S "$runtime/$socket" ]]; then
-  echo "FAIL: weston did not start"
-  cat "$runtime/weston.log"
-  exit 1
-fi
+await_start weston "$weston_pid" "$runtime/weston.log" test -S "$runtime/$socket"
 
 # Widgets draw into shared memory: without the OpenGL buffer integration the
 # graphics driver is never loaded (it leaks once unloaded, which the

@@ -5,6 +5,7 @@
 # --twm runs the twm window manager, so that the window gets a frame.
 # Exits 77 (ctest's skip) when Xvfb, xdotool, xprop, xwininfo or twm is missing.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/await_start.sh"
 
 dpi=
 window_manager=
@@ -34,22 +35,18 @@ trap '[[ -n $manager ]] && kill "$manager" 2>/dev/null; kill "$xvfb" 2>/dev/null
 # -noreset keeps the root window's resources when a client disconnects.
 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1600x1200x24 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.1
-done
-if [[ ! -s "$work/display" ]]; then
-  echo "FAIL: Xvfb did not start"
-  cat "$work/xvfb.log"
-  exit 1
-fi
+await_start Xvfb "$xvfb" "$work/xvfb.log" test -s "$work/display"
 
 export DISPLAY=":$(head -n1 "$work/display")"
 
 if [[ -n $dpi ]]; then
   xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s' "$dpi")"
 fi
+
+# twm marks the root window once it manages the screen.
+twm_manages_the_screen() {
+  xprop -root _MIT_PRIORITY_COLORS 2>/dev/null | grep -q CARDINAL
+}
 
 if [[ -n $window_manager ]]; then
   # The server's built-in font only, so that no font package is needed; the
@@ -65,17 +62,7 @@ RandomPlacement
 TWMRC
   twm -f "$work/twmrc" >"$work/twm.log" 2>&1 &
   manager=$!
-  # twm marks the root window once it manages the screen.
-  for _ in $(seq 50); do
-    xprop -root _MIT_PRIORITY_COLORS 2>/dev/null | grep -q CARDINAL && break
-    kill -0 "$manager" 2>/dev/null || break
-    sleep 0.1
-  done
-  if ! kill -0 "$manager" 2>/dev/null; then
-    echo "FAIL: twm did not start"
-    cat "$work/twm.log"
-    exit 1
-  fi
+  await_start twm "$manager" "$work/twm.log" twm_manages_the_screen
 fi
 
 "$@"

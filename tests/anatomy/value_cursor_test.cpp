@@ -1,11 +1,11 @@
 #include "analysis/memory_source.h"
-#include "audit/value_cursor.h"
+#include "anatomy/value_cursor.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace tagskop::audit {
+namespace tagskop::anatomy {
 namespace {
 
 // count big-endian SHORT values 0, 1, 2, … from offset 2 of a file of that
@@ -88,4 +88,4 @@ TEST(ValueCursor, ReadsValuesInTheFieldWithoutTheFile)
 }
 
 } // namespace
-} // namespace tagskop::audit
+} // namespace tagskop::anatomy

@@ -2,6 +2,7 @@
 
 #include "analysis/byte_order.h"
 #include "analysis/byte_source.h"
+#include "anatomy/structure.h"
 
 #include <array>
 #include <cstddef>
@@ -9,7 +10,7 @@
 #include <optional>
 #include <span>
 
-namespace tagskop::audit {
+namespace tagskop::anatomy {
 
 // Where one entry's values lie.
 struct ValuePlace {
@@ -20,9 +21,10 @@ struct ValuePlace {
     std::uint64_t offset = 0; // of the value area, where they do not
 };
 
-// Bytes that the checks of one file may still read from its value areas,
+// Bytes that the views of one file may still read from its value areas,
 // shared by all its entries, so that a file whose entries point at the same
-// big area again and again costs no more than a budget in time.
+// big area again and again costs no more than a budget in time and output.
+// Values in an entry's own value field cost nothing.
 struct ReadBudget {
     std::uint64_t bytesLeft = 0;
     bool spent = false; // a read was cut short by the budget
@@ -30,6 +32,10 @@ struct ReadBudget {
     // A budget of twice the file's size and 16 MiB besides.
     static ReadBudget ForFile(std::uint64_t fileSize);
 };
+
+// Where an entry's values lie; count at most limit of them. An entry of a
+// type without a known size has no values.
+ValuePlace PlaceOf(const Entry& entry, std::uint64_t limit = UINT64_MAX);
 
 // Reads an entry's values one after another, in pieces of the file, never
 // more than the file holds: a declared count is never taken as a size.
@@ -62,4 +68,4 @@ private:
     std::size_t pieceHeld_ = 0;
 };
 
-} // namespace tagskop::audit
+} // namespace tagskop::anatomy

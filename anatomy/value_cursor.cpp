@@ -1,13 +1,27 @@
-#include "audit/value_cursor.h"
+#include "anatomy/value_cursor.h"
+
+#include "anatomy/saturating.h"
+#include "anatomy/type_names.h"
 
 #include <algorithm>
 
-namespace tagskop::audit {
+namespace tagskop::anatomy {
 
 ReadBudget ReadBudget::ForFile(std::uint64_t fileSize)
 {
     constexpr std::uint64_t kBesides = 16u << 20;
-    return {fileSize > (UINT64_MAX - kBesides) / 2 ? UINT64_MAX : 2 * fileSize + kBesides, false};
+    return {SaturatingAdd(SaturatingMul(2, fileSize), kBesides), false};
+}
+
+ValuePlace PlaceOf(const Entry& entry, std::uint64_t limit)
+{
+    ValuePlace place;
+    place.count = std::min(entry.count, limit);
+    place.valueSize = TypeSize(entry.type).value_or(0);
+    place.inField = entry.inField;
+    place.field = entry.field;
+    place.offset = entry.valueOffset;
+    return place;
 }
 
 ValueCursor::ValueCursor(ByteSource& file, std::uint64_t fileSize, const ValuePlace& place, ReadBudget& budget)
@@ -59,4 +73,4 @@ std::span<const std::uint8_t> ValueCursor::Next()
     return value;
 }
 
-} // namespace tagskop::audit
+} // namespace tagskop::anatomy

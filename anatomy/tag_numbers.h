@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tagskop::anatomy {
+
+// The tags that the code tests by number. Names as in tag_names.cpp.
+namespace tag {
+
+inline constexpr std::uint16_t kSamplesPerPixel = 277;
+inline constexpr std::uint16_t kStripOffsets = 273;
+inline constexpr std::uint16_t kStripByteCounts = 279;
+inline constexpr std::uint16_t kFreeOffsets = 288;
+inline constexpr std::uint16_t kFreeByteCounts = 289;
+inline constexpr std::uint16_t kTileOffsets = 324;
+inline constexpr std::uint16_t kTileByteCounts = 325;
+inline constexpr std::uint16_t kSubIfds = 330;
+inline constexpr std::uint16_t kJpegInterchangeFormat = 513;
+inline constexpr std::uint16_t kJpegInterchangeFormatLength = 514;
+inline constexpr std::uint16_t kJpegQTables = 519;
+inline constexpr std::uint16_t kJpegDcTables = 520;
+inline constexpr std::uint16_t kJpegAcTables = 521;
+inline constexpr std::uint16_t kExifIfd = 34665;
+inline constexpr std::uint16_t kGpsIfd = 34853;
+inline constexpr std::uint16_t kInteropIfd = 40965;
+
+} // namespace tag
+} // namespace tagskop::anatomy
