@@ -18,6 +18,9 @@ using anatomy::ValueCursor;
 
 // What the checks of one file share: the file, its header, the read budget
 // of its value areas and where its findings go (nowhere for the map alone).
+// text with its first letter a capital, as every finding's sentence begins.
+std::string Sentence(std::string text);
+
 struct AuditContext {
     ByteSource& file;
     std::uint64_t fileSize;
@@ -31,9 +34,12 @@ struct AuditContext {
                 std::string text) const
     {
         if (sink)
-            sink->Report({offset, id, std::string(path), tag, std::move(text)});
+            sink->Report({offset, id, std::string(path), tag, Sentence(std::move(text))});
     }
 };
+
+// count and the noun for that many: "1 byte", "2 bytes".
+std::string Plural(std::uint64_t count, std::string_view one, std::string_view many);
 
 // A tag in a sentence: its name and number, "StripOffsets (273)", or
 // "tag 50000" where it has no name in an IFD of that kind.

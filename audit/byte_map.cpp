@@ -3,6 +3,7 @@
 #include "anatomy/saturating.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tagskop::audit {
@@ -14,7 +15,8 @@ bool MayBeOdd(RegionKind kind)
 }
 
 // Cuts each region that runs past the end of the file in two: the part in
-// the file and the part beyond it, which alone is flagged past-end.
+// the file, marked cut, and the part beyond it. A region beyond the end, or
+// the part of one, is past-end and nothing else.
 void SplitAtEnd(std::vector<Region>& regions, std::uint64_t fileSize)
 {
     const std::size_t count = regions.size();
@@ -26,49 +28,66 @@ void SplitAtEnd(std::vector<Region>& regions, std::uint64_t fileSize)
         if (region.end <= fileSize)
             continue;
         if (region.start >= fileSize) {
-            region.flags |= kPastEnd;
+            region.flags = kPastEnd;
             continue;
         }
         Region beyond = region;
         beyond.start = fileSize;
         beyond.flags = kPastEnd;
         region.end = fileSize;
+        region.cut = true;
         regions.push_back(beyond);
     }
 }
 
-// Flags shared and overlapping ranges. Identical ranges stand next to each
-// other in file order, sorted by kind: a range referenced twice by one kind
-// is shared, by two kinds an overlap. A range overlaps an earlier one when it
-// begins before the furthest end so far, and a later one when it ends after
-// the next range begins.
+// Whether a region takes part in overlap and sharing: it lies whole in the file.
+bool WholeInFile(const Region& region)
+{
+    return !(region.flags & kPastEnd) && !region.cut;
+}
+
+// Flags shared and overlapping ranges among those whole in the file. In file
+// order identical ranges stand next to each other, sorted by kind: a range
+// referenced twice by one kind is shared, by two kinds an overlap. A range
+// overlaps an earlier one when it begins before the furthest end so far, and
+// a later one when it ends after the next range begins.
 void FlagSharing(std::vector<Region>& regions)
 {
+    std::vector<std::size_t> within;
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        if (WholeInFile(regions[i]))
+            within.push_back(i);
+    const auto at = [&](std::size_t i) -> Region& { return regions[within[i]]; };
     std::uint64_t furthestEnd = 0;
-    for (std::size_t first = 0; first < regions.size();) {
-        const std::size_t last = EndOfSameRange(regions, first);
+    for (std::size_t first = 0; first < within.size();) {
+        std::size_t last = first + 1;
+        while (last < within.size() && at(last).start == at(first).start && at(last).end == at(first).end)
+            ++last;
         std::uint8_t flags = 0;
-        if (regions[first].kind != regions[last - 1].kind)
+        if (at(first).kind != at(last - 1).kind)
             flags |= kOverlap;
-        if (first > 0 && regions[first].start < furthestEnd)
+        if (first > 0 && at(first).start < furthestEnd)
             flags |= kOverlap;
-        if (last < regions.size() && regions[first].end > regions[last].start)
+        if (last < within.size() && at(first).end > at(last).start)
             flags |= kOverlap;
         for (std::size_t i = first; i < last; ++i) {
-            regions[i].flags |= flags;
-            const bool sameKindBeside = (i > first && regions[i - 1].kind == regions[i].kind)
-                || (i + 1 < last && regions[i + 1].kind == regions[i].kind);
+            at(i).flags |= flags;
+            const bool sameKindBeside =
+                (i > first && at(i - 1).kind == at(i).kind) || (i + 1 < last && at(i + 1).kind == at(i).kind);
             if (sameKindBeside)
-                regions[i].flags |= kShared;
+                at(i).flags |= kShared;
         }
-        furthestEnd = std::max(furthestEnd, regions[first].end);
+        furthestEnd = std::max(furthestEnd, at(first).end);
         first = last;
     }
 }
 
 // Calls emit with every region and, in file order among them, with every
-// run of the file's bytes that no region covers, as an unreferenced region.
-template <typename Emit> void WithGaps(const std::vector<Region>& regions, std::uint64_t fileSize, Emit emit)
+// run of the file's bytes that no region covers, as an unreferenced region;
+// without tailGap, none after the last region. Returns how far the
+// regions reach in the file.
+template <typename Emit>
+std::uint64_t WithGaps(const std::vector<Region>& regions, std::uint64_t fileSize, bool tailGap, Emit emit)
 {
     std::uint64_t reach = 0;
     bool tailDone = false;
@@ -82,7 +101,7 @@ template <typename Emit> void WithGaps(const std::vector<Region>& regions, std::
     };
     for (const Region& region : regions) {
         if (region.start >= fileSize && !tailDone) {
-            if (reach < fileSize)
+            if (reach < fileSize && tailGap)
                 emitGap(fileSize, false);
             tailDone = true;
         }
@@ -92,13 +111,15 @@ template <typename Emit> void WithGaps(const std::vector<Region>& regions, std::
         if (!tailDone)
             reach = std::max(reach, region.end);
     }
-    if (!tailDone && reach < fileSize)
+    if (!tailDone && reach < fileSize && tailGap)
         emitGap(fileSize, false);
+    return reach;
 }
 
-Coverage CoverageOf(const std::vector<Region>& regions, std::uint64_t fileSize)
+Coverage CoverageOf(const std::vector<Region>& regions, std::uint64_t fileSize, std::uint64_t unmapped)
 {
     Coverage coverage;
+    coverage.unmapped = unmapped;
     std::uint64_t reachBeyond = fileSize;
     for (const Region& region : regions) {
         if (region.kind == RegionKind::Unreferenced) {
@@ -110,19 +131,19 @@ Coverage CoverageOf(const std::vector<Region>& regions, std::uint64_t fileSize)
             reachBeyond = region.end;
         }
     }
-    coverage.referenced = fileSize - coverage.unreferenced;
+    coverage.referenced = fileSize - coverage.unreferenced - coverage.unmapped;
     return coverage;
 }
 
 } // namespace
 
-std::size_t EndOfSameRange(const std::vector<Region>& regions, std::size_t first)
+std::uint64_t ShareInTenths(std::uint64_t part, std::uint64_t whole)
 {
-    std::size_t last = first + 1;
-    while (last < regions.size() && regions[last].start == regions[first].start
-           && regions[last].end == regions[first].end)
-        ++last;
-    return last;
+    if (whole == 0)
+        return 0;
+    const long double tenths = std::round(static_cast<long double>(part) * 1000.0L / static_cast<long double>(whole));
+    const std::uint64_t rounded = tenths >= 1000.0L ? 1000 : static_cast<std::uint64_t>(tenths);
+    return rounded == 1000 && part < whole ? 999 : rounded;
 }
 
 std::string_view ByteMap::OwnerPath(const Region& region) const
@@ -130,13 +151,19 @@ std::string_view ByteMap::OwnerPath(const Region& region) const
     return region.owner < owners.size() ? std::string_view(owners[region.owner]) : std::string_view();
 }
 
-std::uint32_t MapBuilder::AddOwner(std::string path)
+anatomy::IfdKind ByteMap::OwnerKind(const Region& region) const
+{
+    return region.owner < ownerKinds.size() ? ownerKinds[region.owner] : anatomy::IfdKind::Image;
+}
+
+std::uint32_t MapBuilder::AddOwner(std::string path, anatomy::IfdKind kind)
 {
     if (owners_.size() >= kMaxReferences) {
         capped_ = true;
         return kNoOwner;
     }
     owners_.push_back(std::move(path));
+    ownerKinds_.push_back(kind);
     return static_cast<std::uint32_t>(owners_.size() - 1);
 }
 
@@ -177,6 +204,7 @@ ByteMap MapBuilder::Finish(std::uint64_t fileSize)
     map.fileSize = fileSize;
     map.complete = !capped_;
     map.owners = std::move(owners_);
+    map.ownerKinds = std::move(ownerKinds_);
     std::vector<Region> regions = std::move(regions_);
     SplitAtEnd(regions, fileSize);
     std::stable_sort(regions.begin(), regions.end(), [](const Region& a, const Region& b) {
@@ -187,11 +215,13 @@ ByteMap MapBuilder::Finish(std::uint64_t fileSize)
         return a.kind < b.kind;
     });
     FlagSharing(regions);
+    // A full map claims nothing unreferenced after its furthest range: what
+    // was left out may lie there.
     std::size_t rows = 0;
-    WithGaps(regions, fileSize, [&](const Region&) { ++rows; });
+    const std::uint64_t reach = WithGaps(regions, fileSize, map.complete, [&](const Region&) { ++rows; });
     map.regions.reserve(rows);
-    WithGaps(regions, fileSize, [&](const Region& region) { map.regions.push_back(region); });
-    map.coverage = CoverageOf(map.regions, fileSize);
+    WithGaps(regions, fileSize, map.complete, [&](const Region& region) { map.regions.push_back(region); });
+    map.coverage = CoverageOf(map.regions, fileSize, map.complete ? 0 : fileSize - std::min(reach, fileSize));
     return map;
 }
 

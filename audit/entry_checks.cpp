@@ -1,5 +1,7 @@
 #include "audit/entry_checks.h"
 
+#include "analysis/field_types.h"
+#include "anatomy/tag_numbers.h"
 #include "anatomy/type_names.h"
 #include "audit/tag_rules.h"
 
@@ -9,8 +11,6 @@
 namespace tagskop::audit {
 namespace {
 
-constexpr std::uint16_t kSamplesPerPixel = 277;
-constexpr std::uint16_t kAsciiType = 2, kRationalType = 5, kSRationalType = 10;
 constexpr std::uint64_t kClassicLimit = 0xFFFF'FFFFu;
 
 // The tags' rules hold in image IFDs; the EXIF IFD names its children the
@@ -23,14 +23,9 @@ bool RulesApply(anatomy::IfdKind kind)
 std::uint64_t SamplesPerPixel(const AuditContext& context, const anatomy::Ifd& ifd)
 {
     for (const anatomy::Entry& entry : ifd.entries)
-        if (entry.tag == kSamplesPerPixel && entry.type == 3 && entry.count >= 1)
+        if (entry.tag == anatomy::tag::kSamplesPerPixel && entry.type == kShort && entry.count >= 1)
             return LoadUnsigned(std::span(entry.field.data(), 2), context.header.order);
     return 1;
-}
-
-std::string Plural(std::uint64_t count, std::string_view one, std::string_view many)
-{
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 void CheckRule(const AuditContext& context, const anatomy::Ifd& ifd, const anatomy::Entry& entry, std::uint64_t samples)
@@ -40,7 +35,8 @@ void CheckRule(const AuditContext& context, const anatomy::Ifd& ifd, const anato
         return;
     // The tag's label is made only for a finding: most entries have none.
     const auto tag = [&] { return TagLabel(entry.tag, ifd.kind); };
-    if (anatomy::TypeSize(entry.type) && !AllowsType(*rule, entry.type, context.Big())) {
+    // A type the tag does not take is the entry's fault: its count is not judged.
+    if (!AllowsType(*rule, entry.type, context.Big())) {
         std::string allowed;
         for (std::uint16_t type = 1; type < 32; ++type) {
             if (!AllowsType(*rule, type, context.Big()))
@@ -52,6 +48,7 @@ void CheckRule(const AuditContext& context, const anatomy::Ifd& ifd, const anato
         context.Report(FindingId::UnexpectedType, entry.position, ifd.path, entry.tag,
                        tag() + " in " + ifd.path + " has type " + TypeLabel(entry.type) + "; it takes " + allowed
                            + ".");
+        return;
     }
     std::uint64_t wanted = 0;
     std::string why;
@@ -75,7 +72,8 @@ void CheckRule(const AuditContext& context, const anatomy::Ifd& ifd, const anato
                            + std::to_string(wanted) + why + ".");
 }
 
-void CheckType(const AuditContext& context, const anatomy::Ifd& ifd, const anatomy::Entry& entry)
+// unknown-type. Returns whether the type is one that the file's format defines.
+bool CheckType(const AuditContext& context, const anatomy::Ifd& ifd, const anatomy::Entry& entry)
 {
     // The tag's label is made only for a finding: most entries have none.
     const auto tag = [&] { return TagLabel(entry.tag, ifd.kind); };
@@ -83,11 +81,21 @@ void CheckType(const AuditContext& context, const anatomy::Ifd& ifd, const anato
         context.Report(FindingId::UnknownType, entry.position, ifd.path, entry.tag,
                        tag() + " in " + ifd.path + " has type " + std::to_string(entry.type)
                            + ", which TIFF does not define: its values cannot be read.");
-    } else if (!context.Big() && entry.type >= 16) {
+        return false;
+    }
+    if (!context.Big() && entry.type >= 16) {
         context.Report(FindingId::UnknownType, entry.position, ifd.path, entry.tag,
                        tag() + " in " + ifd.path + " has type " + TypeLabel(entry.type)
                            + ", which only BigTIFF defines, in a classic TIFF.");
+        return false;
     }
+    return true;
+}
+
+// Where an entry's value field lies: after its tag, type and count.
+std::uint64_t FieldPosition(const AuditContext& context, const anatomy::Entry& entry)
+{
+    return entry.position + (context.Big() ? 12 : 8);
 }
 
 // count-overflow, values-past-end, values-odd-offset. Returns whether the
@@ -99,10 +107,11 @@ bool CheckArea(const AuditContext& context, const anatomy::Ifd& ifd, const anato
     const std::size_t size = anatomy::TypeSize(entry.type).value_or(0);
     if (size == 0)
         return false;
-    if (!entry.byteSize || (!context.Big() && *entry.byteSize > kClassicLimit)) {
+    const bool overflows = !entry.byteSize || (!context.Big() && *entry.byteSize > kClassicLimit);
+    if (overflows) {
         context.Report(FindingId::CountOverflow, entry.position, ifd.path, entry.tag,
-                       tag() + " in " + ifd.path + " declares " + std::to_string(entry.count) + " values of "
-                           + std::to_string(size) + " bytes, more than " + (context.Big() ? "64" : "32")
+                       tag() + " in " + ifd.path + " declares " + Plural(entry.count, "value", "values") + " of "
+                           + Plural(size, "byte", "bytes") + ", more than " + (context.Big() ? "64" : "32")
                            + "-bit offsets can address.");
     }
     if (entry.inField)
@@ -112,7 +121,10 @@ bool CheckArea(const AuditContext& context, const anatomy::Ifd& ifd, const anato
         context.Report(FindingId::ValuesOddOffset, start, ifd.path, entry.tag,
                        "The values of " + tag() + " in " + ifd.path + " lie at the odd offset " + std::to_string(start)
                            + "; value areas begin on a word boundary.");
-    const bool fits = entry.byteSize && start <= context.fileSize && *entry.byteSize <= context.fileSize - start;
+    // Values that overflow run past the end as well: that follows from the count.
+    if (overflows)
+        return false;
+    const bool fits = start <= context.fileSize && *entry.byteSize <= context.fileSize - start;
     if (!fits) {
         const std::string where = start >= context.fileSize ? " begin at " + std::to_string(start) + ", past"
                                                             : " run from " + std::to_string(start) + " past";
@@ -140,12 +152,13 @@ void CheckAscii(AuditContext& context, const anatomy::Ifd& ifd, const anatomy::E
         return;
     // The tag's label is made only for a finding: most entries have none.
     const auto tag = [&] { return TagLabel(entry.tag, ifd.kind); };
+    const std::uint64_t first = entry.inField ? FieldPosition(context, entry) : entry.valueOffset;
     if (last != 0)
-        context.Report(FindingId::AsciiNoNul, entry.inField ? entry.position : entry.valueOffset + entry.count - 1,
+        context.Report(FindingId::AsciiNoNul, first + entry.count - 1,
                        ifd.path, entry.tag,
                        "The ASCII value of " + tag() + " in " + ifd.path + " does not end in a NUL byte.");
     if (wide)
-        context.Report(FindingId::AsciiNot7bit, entry.inField ? entry.position : entry.valueOffset + *wide, ifd.path,
+        context.Report(FindingId::AsciiNot7bit, first + *wide, ifd.path,
                        entry.tag,
                        "The ASCII value of " + tag() + " in " + ifd.path
                            + " holds bytes beyond 7-bit ASCII, the first at its byte " + std::to_string(*wide) + ".");
@@ -160,7 +173,8 @@ void CheckDenominators(AuditContext& context, const anatomy::Ifd& ifd, const ana
             continue;
         // The tag's label is made only for a finding: most entries have none.
         const auto tag = [&] { return TagLabel(entry.tag, ifd.kind); };
-        context.Report(FindingId::ZeroDenominator, entry.inField ? entry.position : entry.valueOffset + 8 * index,
+        context.Report(FindingId::ZeroDenominator,
+                       (entry.inField ? FieldPosition(context, entry) : entry.valueOffset) + 8 * index,
                        ifd.path, entry.tag,
                        tag() + " in " + ifd.path + " has a denominator of 0 in its value " + std::to_string(index)
                            + ".");
@@ -173,16 +187,22 @@ void CheckDenominators(AuditContext& context, const anatomy::Ifd& ifd, const ana
 void CheckEntries(AuditContext& context, const anatomy::Ifd& ifd)
 {
     const std::uint64_t samples = SamplesPerPixel(context, ifd);
-    // The tags met so far, made at the first entry out of order: while the
-    // tags ascend no tag repeats, and nearly every IFD's tags ascend.
+    // The tags met so far, made at the first entry that does not ascend:
+    // while the tags ascend no tag repeats, and nearly every IFD's tags ascend.
     std::unique_ptr<std::bitset<65536>> seen;
+    bool unsorted = false;
     for (std::size_t i = 0; i < ifd.entries.size(); ++i) {
         const anatomy::Entry& entry = ifd.entries[i];
-        if (i > 0 && entry.tag <= ifd.entries[i - 1].tag && !seen) {
+        // A tag equal to the one before it is a duplicate only; a smaller one
+        // breaks the order, once for the IFD.
+        if (i > 0 && entry.tag < ifd.entries[i - 1].tag && !unsorted) {
             context.Report(FindingId::TagsUnsorted, entry.position, ifd.path, entry.tag,
                            "In " + ifd.path + ", " + TagLabel(entry.tag, ifd.kind) + " follows "
                                + TagLabel(ifd.entries[i - 1].tag, ifd.kind)
-                               + ": the entries are not in strictly ascending order of their tags.");
+                               + ": the entries are not in ascending order of their tags.");
+            unsorted = true;
+        }
+        if (i > 0 && entry.tag <= ifd.entries[i - 1].tag && !seen) {
             seen = std::make_unique<std::bitset<65536>>();
             for (std::size_t before = 0; before < i; ++before)
                 seen->set(ifd.entries[before].tag);
@@ -193,13 +213,13 @@ void CheckEntries(AuditContext& context, const anatomy::Ifd& ifd)
                                ifd.path + " holds " + TagLabel(entry.tag, ifd.kind) + " more than once.");
             seen->set(entry.tag);
         }
-        CheckType(context, ifd, entry);
-        CheckRule(context, ifd, entry, samples);
+        if (CheckType(context, ifd, entry))
+            CheckRule(context, ifd, entry, samples);
         if (!CheckArea(context, ifd, entry))
             continue;
-        if (entry.type == kAsciiType)
+        if (entry.type == kAscii)
             CheckAscii(context, ifd, entry);
-        else if (entry.type == kRationalType || entry.type == kSRationalType)
+        else if (entry.type == kRational || entry.type == kSRational)
             CheckDenominators(context, ifd, entry);
     }
 }

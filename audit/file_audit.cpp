@@ -3,6 +3,7 @@
 #include "anatomy/header_text.h"
 #include "audit/audit_context.h"
 #include "audit/entry_checks.h"
+#include "audit/finding_cap.h"
 #include "audit/image_data.h"
 #include "audit/layout_findings.h"
 
@@ -35,7 +36,7 @@ FindingId HeaderFinding(HeaderProblem problem)
 }
 
 // The offset a link stores, in words: "The header's first IFD offset",
-// "The next offset of IFD0", "The child offset in ExifIFD (34665) of IFD0".
+// "The next offset of IFD0", "The child offset of ExifIFDPointer (34665) in IFD0".
 std::string LinkText(const IfdLink& link)
 {
     switch (link.kind) {
@@ -46,7 +47,7 @@ std::string LinkText(const IfdLink& link)
     case LinkKind::Child:
         break;
     }
-    return "The child offset in " + TagLabel(link.tag, anatomy::IfdKind::Image) + " of " + link.parentPath;
+    return "The child offset of " + TagLabel(link.tag, anatomy::IfdKind::Image) + " in " + link.parentPath;
 }
 
 class Auditor final : public anatomy::StructureVisitor {
@@ -109,14 +110,16 @@ public:
             return;
         case LinkOutcome::Capped:
             context_.Report(FindingId::IfdLimit, link.position, link.parentPath, tag,
-                            where + ", beyond the IFDs, depth or children that are read of one file.");
+                            where + ", beyond the reader's bounds (" + std::to_string(anatomy::kMaxIfds)
+                                + " IFDs of one file, children " + std::to_string(anatomy::kMaxDepth) + " deep, "
+                                + std::to_string(anatomy::kMaxChildrenPerIfd) + " children of one IFD).");
             return;
         }
     }
 
     void OnIfd(const anatomy::Ifd& ifd) override
     {
-        const std::uint32_t owner = map_.AddOwner(ifd.path);
+        const std::uint32_t owner = map_.AddOwner(ifd.path, ifd.kind);
         if (owner != kNoOwner && context_.sink)
             ifdAt_.emplace(ifd.offset, owner);
         map_.Add({ifd.offset, ifd.declaredSize, RegionKind::Ifd, owner, 0, 0});
@@ -129,13 +132,17 @@ public:
                             ifd.path + " at " + Offset(ifd.offset) + " has no entries.");
         if (ifd.truncated)
             context_.Report(FindingId::IfdTruncated, ifd.offset, ifd.path, std::nullopt,
-                            ifd.path + " at " + Offset(ifd.offset) + " declares " + std::to_string(ifd.declaredCount)
-                                + " entries, which with its next offset run past the end of the file ("
+                            ifd.path + " at " + Offset(ifd.offset) + " declares "
+                                + Plural(ifd.declaredCount, "entry", "entries")
+                                + ", which with its next offset run past the end of the file ("
                                 + Offset(context_.fileSize) + " bytes).");
         if (ifd.entriesCapped)
             context_.Report(FindingId::IfdLimit, ifd.offset, ifd.path, std::nullopt,
-                            ifd.path + " at " + Offset(ifd.offset) + " declares " + std::to_string(ifd.declaredCount)
-                                + " entries, more than are read of one file; the rest are not checked.");
+                            ifd.path + " at " + Offset(ifd.offset) + " declares "
+                                + Plural(ifd.declaredCount, "entry", "entries") + ", more than the "
+                                + std::to_string(anatomy::kMaxEntriesKept)
+                                + " read of one IFD (or what is left of the entries read of one file); the rest are "
+                                  "not checked.");
         for (const anatomy::Entry& entry : ifd.entries)
             if (!entry.inField && entry.byteSize)
                 map_.Add({entry.valueOffset, *entry.byteSize, RegionKind::Values, owner, entry.tag, 0});
@@ -159,7 +166,10 @@ private:
 
 AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* sink)
 {
-    Auditor auditor(file, fileSize, sink);
+    std::optional<FindingCap> cap;
+    if (sink)
+        cap.emplace(*sink);
+    Auditor auditor(file, fileSize, cap ? &*cap : nullptr);
     AuditOutcome outcome;
     const anatomy::StructureOutcome read = anatomy::ReadStructure(file, fileSize, auditor);
     outcome.problem = read.problem;
@@ -170,18 +180,24 @@ AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* si
         context.Report(HeaderFinding(outcome.problem), read.faultOffset, "", std::nullopt, outcome.problemText);
     const bool capped = auditor.Map().Capped();
     outcome.map = auditor.Map().Finish(fileSize);
-    if (sink)
-        ReportLayout(outcome.map, *sink);
+    if (cap)
+        cap->EndStructure();
+    // A file that is not a TIFF has no layout to judge.
+    if (cap && outcome.header)
+        ReportLayout(outcome.map, *cap);
     if (capped)
         context.Report(FindingId::MapLimit, 0, "", std::nullopt,
                        "The file references more than " + std::to_string(MapBuilder::kMaxReferences)
-                           + " separate ranges; the map and its layout findings hold the first of them.");
+                           + " separate ranges; the map and its layout findings hold the first of them and claim "
+                             "nothing unreferenced after the last.");
     if (context.budget.spent) {
         outcome.map.complete = false;
         context.Report(FindingId::MapLimit, 0, "", std::nullopt,
-                       "The file's value areas hold more bytes than are read of one file; the rest were not "
-                       "mapped or checked.");
+                       "The file's value areas hold more bytes than are read of one file (twice its size and "
+                       "16 MiB besides); the rest were not mapped or checked.");
     }
+    if (cap)
+        cap->EndFile();
     return outcome;
 }
 

@@ -2,9 +2,12 @@
 
 #include "analysis/byte_order.h"
 #include "anatomy/entry_values.h"
+#include "anatomy/saturating.h"
+#include "anatomy/tag_numbers.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace tagskop::audit {
 namespace {
@@ -14,14 +17,17 @@ struct BlockTags {
     std::uint16_t offsets;
     std::uint16_t sizes;
     RegionKind kind;
-    std::string_view blocks; // in a sentence
+    std::string_view block;  // in a sentence, one
+    std::string_view blocks; // and many
 };
 
+using namespace anatomy::tag;
+
 constexpr std::array<BlockTags, 4> kBlockTags{{
-    {273, 279, RegionKind::Strips, "strips"},
-    {324, 325, RegionKind::Tiles, "tiles"},
-    {288, 289, RegionKind::Free, "free blocks"},
-    {513, 514, RegionKind::Jpeg, "JPEG streams"},
+    {kStripOffsets, kStripByteCounts, RegionKind::Strips, "strip", "strips"},
+    {kTileOffsets, kTileByteCounts, RegionKind::Tiles, "tile", "tiles"},
+    {kFreeOffsets, kFreeByteCounts, RegionKind::Free, "free block", "free blocks"},
+    {kJpegInterchangeFormat, kJpegInterchangeFormatLength, RegionKind::Jpeg, "JPEG stream", "JPEG streams"},
 }};
 
 const anatomy::Entry* Find(const anatomy::Ifd& ifd, std::uint16_t tag)
@@ -34,7 +40,7 @@ const anatomy::Entry* Find(const anatomy::Ifd& ifd, std::uint16_t tag)
 
 // The bytes from the first strip or tile of an IFD to the end of the last.
 struct DataSpan {
-    std::uint64_t start = UINT64_MAX;
+    std::uint64_t start = anatomy::kMaxU64;
     std::uint64_t end = 0;
 };
 
@@ -44,13 +50,13 @@ struct DataSpan {
 // overlap.
 void AddJpegStream(MapBuilder& map, std::uint32_t owner, std::uint64_t start, std::uint64_t size, const DataSpan& data)
 {
-    const std::uint64_t end = size > UINT64_MAX - start ? UINT64_MAX : start + size;
+    const std::uint64_t end = anatomy::SaturatingAdd(start, size);
     if (data.start >= data.end || data.start < start || data.end > end) {
-        map.Add({start, size, RegionKind::Jpeg, owner, 513, 0});
+        map.Add({start, size, RegionKind::Jpeg, owner, kJpegInterchangeFormat, 0});
         return;
     }
-    map.Add({start, data.start - start, RegionKind::Jpeg, owner, 513, 0});
-    map.Add({data.end, end - data.end, RegionKind::Jpeg, owner, 513, 0});
+    map.Add({start, data.start - start, RegionKind::Jpeg, owner, kJpegInterchangeFormat, 0});
+    map.Add({data.end, end - data.end, RegionKind::Jpeg, owner, kJpegInterchangeFormat, 0});
 }
 
 void MapBlocks(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t owner, MapBuilder& map,
@@ -81,25 +87,84 @@ void MapBlocks(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t own
             map.Add({start, size, tags.kind, owner, tags.offsets, index});
             if (tags.kind != RegionKind::Free) {
                 data.start = std::min(data.start, start);
-                data.end = std::max(data.end, size > UINT64_MAX - start ? UINT64_MAX : start + size);
+                data.end = std::max(data.end, anatomy::SaturatingAdd(start, size));
             }
         }
         if (start > context.fileSize || size > context.fileSize - start) {
             if (pastEnd++ == 0) {
                 firstPastEnd = index;
                 firstStart = start;
-                firstEnd = start + std::min(size, UINT64_MAX - start);
+                firstEnd = anatomy::SaturatingAdd(start, size);
             }
         }
     }
     if (pastEnd == 0)
         return;
-    const std::string blocks = std::string(tags.blocks);
+    const std::uint64_t blocks = std::min(offsets.count, sizes.count);
+    const std::string of = " of " + TagLabel(tags.offsets, ifd.kind) + " in " + ifd.path;
+    const std::string where = " past the end of the file (" + std::to_string(context.fileSize) + " bytes)";
+    const std::string range = std::to_string(firstStart) + "-" + std::to_string(firstEnd);
     context.Report(FindingId::DataPastEnd, firstStart, ifd.path, tags.offsets,
-                   std::to_string(pastEnd) + " of the " + std::to_string(std::min(offsets.count, sizes.count)) + " "
-                       + blocks + " of " + ifd.path + " run past the end of the file ("
-                       + std::to_string(context.fileSize) + " bytes), the first (block " + std::to_string(firstPastEnd)
-                       + ") at " + std::to_string(firstStart) + "-" + std::to_string(firstEnd) + ".");
+                   blocks == 1 ? "The only " + std::string(tags.block) + of + " runs" + where + ", at " + range + "."
+                               : "Of the " + std::to_string(blocks) + " " + std::string(tags.blocks) + of + ", "
+                                   + std::to_string(pastEnd) + (pastEnd == 1 ? " runs" : " run") + where
+                                   + ", the first (block " + std::to_string(firstPastEnd) + ") at " + range + ".");
+}
+
+// The first value of an entry that holds unsigned numbers; none for another type or no value.
+std::optional<std::uint64_t> FirstNumber(AuditContext& context, const anatomy::Entry* entry)
+{
+    if (!entry || !anatomy::IsUnsignedNumberType(entry->type))
+        return std::nullopt;
+    ValueCursor cursor(context.file, context.fileSize, PlaceOf(*entry), context.budget);
+    const std::span<const std::uint8_t> value = cursor.Next();
+    if (value.empty())
+        return std::nullopt;
+    return LoadUnsigned(value, context.header.order);
+}
+
+// The bytes of an old-style JPEG table at start: a quantisation table
+// (JPEGQTables, 519) of 64 bytes; a Huffman table (JPEGDCTables, 520,
+// JPEGACTables, 521) of 16 counts and as many values as they add up to, or
+// the counts alone where they do not lie whole in the file.
+std::uint64_t JpegTableSize(AuditContext& context, std::uint16_t tag, std::uint64_t start)
+{
+    constexpr std::uint64_t kQuantisation = 64, kCounts = 16;
+    if (tag == kJpegQTables)
+        return kQuantisation;
+    if (start > context.fileSize || context.fileSize - start < kCounts)
+        return kCounts;
+    std::array<std::uint8_t, kCounts> counts{};
+    ReadZeroFilled(context.file, start, counts);
+    std::uint64_t values = 0;
+    for (const std::uint8_t count : counts)
+        values += count;
+    return kCounts + values;
+}
+
+// Maps each table that JPEGQTables, JPEGDCTables and JPEGACTables name by
+// offset. Old-style JPEG files often write them inside the JPEG interchange
+// stream (513, 514); there they are part of it and no region of their own.
+void MapJpegTables(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t owner, MapBuilder& map)
+{
+    const std::optional<std::uint64_t> streamStart = FirstNumber(context, Find(ifd, kJpegInterchangeFormat));
+    const std::optional<std::uint64_t> streamSize = FirstNumber(context, Find(ifd, kJpegInterchangeFormatLength));
+    const auto inStream = [&](std::uint64_t start, std::uint64_t size) {
+        return streamStart && streamSize && start >= *streamStart && start - *streamStart <= *streamSize
+            && size <= *streamSize - (start - *streamStart);
+    };
+    for (const std::uint16_t tag : {kJpegQTables, kJpegDcTables, kJpegAcTables}) {
+        const anatomy::Entry* entry = Find(ifd, tag);
+        if (!entry || !anatomy::IsUnsignedNumberType(entry->type))
+            continue;
+        ValueCursor cursor(context.file, context.fileSize, PlaceOf(*entry), context.budget);
+        for (std::span<const std::uint8_t> value = cursor.Next(); !value.empty(); value = cursor.Next()) {
+            const std::uint64_t start = LoadUnsigned(value, context.header.order);
+            const std::uint64_t size = JpegTableSize(context, tag, start);
+            if (!inStream(start, size))
+                map.Add({start, size, RegionKind::Jpeg, owner, tag, 0});
+        }
+    }
 }
 
 } // namespace
@@ -125,10 +190,11 @@ void MapImageData(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t 
         }
         if (offsets->count != sizes->count)
             context.Report(FindingId::BlockCountsDiffer, sizes->position, ifd.path, tags.sizes,
-                           ifd.path + " has " + std::to_string(offsets->count) + " values of " + offsetsTag() + " but "
-                               + std::to_string(sizes->count) + " of " + sizesTag() + ".");
+                           offsetsTag() + " in " + ifd.path + " has " + Plural(offsets->count, "value", "values")
+                               + " but " + sizesTag() + " has " + std::to_string(sizes->count) + ".");
         MapBlocks(context, ifd, owner, map, tags, *offsets, *sizes, data);
     }
+    MapJpegTables(context, ifd, owner, map);
 }
 
 } // namespace tagskop::audit

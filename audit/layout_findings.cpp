@@ -1,5 +1,6 @@
 #include "audit/layout_findings.h"
 
+#include "audit/audit_context.h"
 #include "audit/map_text.h"
 
 #include <algorithm>
@@ -7,51 +8,110 @@
 namespace tagskop::audit {
 namespace {
 
+std::string Range(std::uint64_t start, std::uint64_t end)
+{
+    return std::to_string(start) + "-" + std::to_string(end);
+}
+
+// What a region holds, in words: "the header", "IFD0", "the values of Make
+// (271) in IFD0", "the strips of StripOffsets (273) in IFD0 (blocks 0-3)".
+std::string Subject(const ByteMap& map, const Region& region)
+{
+    const std::string owner(map.OwnerPath(region));
+    const auto of = [&](std::string_view what) {
+        return "the " + std::string(what) + " of " + TagLabel(region.tag, map.OwnerKind(region)) + " in " + owner;
+    };
+    switch (region.kind) {
+    case RegionKind::Header:
+        return "the header";
+    case RegionKind::Ifd:
+        return owner;
+    case RegionKind::Values:
+        return of("values");
+    case RegionKind::Jpeg:
+        return of("JPEG data");
+    case RegionKind::Strips:
+    case RegionKind::Tiles:
+    case RegionKind::Free: {
+        std::string text = of(region.kind == RegionKind::Free ? "free blocks" : KindName(region.kind));
+        text += region.firstBlock == region.lastBlock ? " (block " + std::to_string(region.firstBlock) + ")"
+                                                      : " (blocks " + Range(region.firstBlock, region.lastBlock) + ")";
+        return text;
+    }
+    case RegionKind::Unreferenced:
+        break;
+    }
+    return "unreferenced bytes";
+}
+
+std::string Described(const ByteMap& map, const Region& region)
+{
+    return Subject(map, region) + " at " + Range(region.start, region.end);
+}
+
 Finding About(const ByteMap& map, const Region& region, FindingId id, std::string text)
 {
     Finding finding;
     finding.offset = region.start;
     finding.id = id;
     finding.path = std::string(map.OwnerPath(region));
-    if (region.tag != 0)
+    if (region.kind != RegionKind::Header && region.kind != RegionKind::Ifd)
         finding.tag = region.tag;
-    finding.text = std::move(text);
+    finding.text = Sentence(std::move(text));
     return finding;
 }
 
-void ReportSharing(const ByteMap& map, FindingSink& sink)
+// One finding for each run of regions flagged overlap that overlap one
+// another: a region joins the run while it begins before the furthest end of
+// the run so far.
+void ReportOverlaps(const ByteMap& map, FindingSink& sink)
+{
+    std::vector<const Region*> run;
+    std::uint64_t runEnd = 0;
+    const auto report = [&] {
+        if (run.size() < 2)
+            return;
+        const Region& first = *run[0];
+        const Region& second = *run[1];
+        std::string text;
+        if (run.size() == 2 && first.start == second.start && first.end == second.end)
+            text = Described(map, first) + " and " + Subject(map, second) + " take the same bytes.";
+        else if (run.size() == 2)
+            text = Described(map, first) + " and " + Described(map, second) + " overlap.";
+        else
+            text = Described(map, first) + ", " + Described(map, second) + " and "
+                + Plural(run.size() - 2, "more region", "more regions") + " up to " + std::to_string(runEnd)
+                + " overlap.";
+        sink.Report(About(map, second, FindingId::Overlap, std::move(text)));
+    };
+    for (const Region& region : map.regions) {
+        if (!(region.flags & kOverlap))
+            continue;
+        if (!run.empty() && region.start >= runEnd) {
+            report();
+            run.clear();
+        }
+        run.push_back(&region);
+        runEnd = std::max(runEnd, region.end);
+    }
+    report();
+}
+
+// One note for each range that one kind references more than once.
+void ReportShared(const ByteMap& map, FindingSink& sink)
 {
     const std::vector<Region>& regions = map.regions;
-    // The referenced region that reaches furthest so far, which any later
-    // region that begins before its end overlaps.
-    const Region* furthest = nullptr;
     for (std::size_t first = 0; first < regions.size();) {
-        const std::size_t last = EndOfSameRange(regions, first);
-        const Region& region = regions[first];
-        if (region.kind == RegionKind::Unreferenced) {
-            first = last;
-            continue;
-        }
-        if (furthest && region.start < furthest->end)
-            sink.Report(About(map, region, FindingId::Overlap,
-                              DescribeRegion(map, region) + " overlaps " + DescribeRegion(map, *furthest) + "."));
-        for (std::size_t i = first + 1; i < last; ++i)
-            if (regions[i].kind != regions[i - 1].kind)
-                sink.Report(About(map, regions[i], FindingId::Overlap,
-                                  DescribeRegion(map, regions[i]) + " takes the same bytes as "
-                                      + DescribeRegion(map, regions[i - 1]) + "."));
-        for (std::size_t i = first; i < last;) {
-            std::size_t same = i + 1;
-            while (same < last && regions[same].kind == regions[i].kind)
-                ++same;
-            if (same - i > 1)
-                sink.Report(About(map, regions[i], FindingId::SharedRange,
-                                  DescribeRegion(map, regions[i]) + " is referenced " + std::to_string(same - i)
-                                      + " times in all."));
-            i = same;
-        }
-        if (!furthest || region.end > furthest->end)
-            furthest = &region;
+        std::size_t last = first + 1;
+        if (regions[first].flags & kShared)
+            while (last < regions.size() && regions[last].start == regions[first].start
+                   && regions[last].end == regions[first].end && regions[last].kind == regions[first].kind)
+                ++last;
+        if (last - first > 1)
+            sink.Report(About(map, regions[first], FindingId::SharedRange,
+                              "The bytes at " + Range(regions[first].start, regions[first].end) + " are referenced "
+                                  + std::to_string(last - first) + " times, first as "
+                                  + Subject(map, regions[first]) + "."));
         first = last;
     }
 }
@@ -73,9 +133,9 @@ void ReportUnreferenced(const ByteMap& map, FindingSink& sink)
     Finding finding;
     finding.offset = firstRun->start;
     finding.id = FindingId::UnreferencedBytes;
-    finding.text = std::to_string(beyondPad) + " bytes (" + ShareText(beyondPad, map.fileSize) + " of the file) in "
-        + std::to_string(runs) + (runs == 1 ? " run are" : " runs are") + " referenced by no structure, the first at "
-        + std::to_string(firstRun->start) + "-" + std::to_string(firstRun->end) + ".";
+    finding.text = "No structure references " + Plural(beyondPad, "byte", "bytes") + " ("
+        + ShareText(beyondPad, map.fileSize) + " of the file) in " + Plural(runs, "run", "runs") + ", the first at "
+        + Range(firstRun->start, firstRun->end) + ".";
     sink.Report(std::move(finding));
 }
 
@@ -83,7 +143,8 @@ void ReportUnreferenced(const ByteMap& map, FindingSink& sink)
 
 void ReportLayout(const ByteMap& map, FindingSink& sink)
 {
-    ReportSharing(map, sink);
+    ReportOverlaps(map, sink);
+    ReportShared(map, sink);
     ReportUnreferenced(map, sink);
 }
 

@@ -1,7 +1,5 @@
 #include "audit/map_text.h"
 
-#include <cmath>
-
 namespace tagskop::audit {
 namespace {
 
@@ -47,45 +45,10 @@ std::string MapRow(const ByteMap& map, const Region& region)
     return row;
 }
 
-std::string DescribeRegion(const ByteMap& map, const Region& region)
-{
-    std::string text;
-    switch (region.kind) {
-    case RegionKind::Header:
-        text = "the header";
-        break;
-    case RegionKind::Ifd:
-        text = std::string(map.OwnerPath(region));
-        break;
-    case RegionKind::Unreferenced:
-        text = "unreferenced bytes";
-        break;
-    default:
-        text = "the ";
-        text += KindName(region.kind);
-        text += " of ";
-        text += map.OwnerPath(region);
-        text += " tag ";
-        text += std::to_string(region.tag);
-        if (IsBlockKind(region.kind)) {
-            text += region.firstBlock == region.lastBlock ? " (block " : " (blocks ";
-            text += region.firstBlock == region.lastBlock ? std::to_string(region.firstBlock)
-                                                          : Range(region.firstBlock, region.lastBlock);
-            text += ")";
-        }
-        break;
-    }
-    text += " at ";
-    text += Range(region.start, region.end);
-    return text;
-}
-
 std::string ShareText(std::uint64_t part, std::uint64_t whole)
 {
-    const long double tenths = whole == 0 ? 0.0L : std::round(static_cast<long double>(part) * 1000.0L / whole);
-    const std::uint64_t whole10 =
-        tenths >= 1.0e19L ? std::uint64_t{10'000'000'000'000'000'000u} : static_cast<std::uint64_t>(tenths);
-    return std::to_string(whole10 / 10) + "." + std::to_string(whole10 % 10) + "%";
+    const std::uint64_t tenths = ShareInTenths(part, whole);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
 }
 
 std::string CoverageText(const ByteMap& map)
@@ -93,8 +56,8 @@ std::string CoverageText(const ByteMap& map)
     const Coverage& c = map.coverage;
     return "size " + std::to_string(map.fileSize) + "\treferenced " + std::to_string(c.referenced) + " ("
         + ShareText(c.referenced, map.fileSize) + ")\t" + "unreferenced " + std::to_string(c.unreferenced) + " ("
-        + ShareText(c.unreferenced, map.fileSize) + ")\t" + "past-end " + std::to_string(c.pastEnd) + " ("
-        + ShareText(c.pastEnd, map.fileSize) + ")";
+        + ShareText(c.unreferenced, map.fileSize) + ")\t" + "past-end " + std::to_string(c.pastEnd)
+        + (map.complete ? "" : "\tunmapped " + std::to_string(c.unmapped) + " (" + ShareText(c.unmapped, map.fileSize) + ")");
 }
 
 } // namespace tagskop::audit

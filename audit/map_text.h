@@ -18,17 +18,13 @@ std::string MapRow(const ByteMap& map, const Region& region);
 // The region's flags joined by ",", in the order of kFlagNames.
 std::string FlagsText(std::uint8_t flags);
 
-// The region in words, for a finding's sentence: "the header", "IFD0",
-// "the values of IFD0 tag 270", "the strips of IFD0 (blocks 0-3)" with its
-// byte range.
-std::string DescribeRegion(const ByteMap& map, const Region& region);
-
 // part as a share of whole, as a percentage with one decimal ("12.5%",
 // "0.0%" for an empty whole), whatever the locale.
 std::string ShareText(std::uint64_t part, std::uint64_t whole);
 
 // The closing line of a file's map: "size N", "referenced N (S)",
-// "unreferenced N (S)" and "past-end N (S)", joined by TAB.
+// "unreferenced N (S)", "past-end N" and, where the map is not complete,
+// "unmapped N (S)", joined by TAB.
 std::string CoverageText(const ByteMap& map);
 
 } // namespace tagskop::audit

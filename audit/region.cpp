@@ -2,27 +2,13 @@
 
 namespace tagskop::audit {
 
-std::string_view KindName(RegionKind kind)
-{
-    switch (kind) {
-    case RegionKind::Header:
-        return "header";
-    case RegionKind::Ifd:
-        return "ifd";
-    case RegionKind::Values:
-        return "values";
-    case RegionKind::Strips:
-        return "strips";
-    case RegionKind::Tiles:
-        return "tiles";
-    case RegionKind::Jpeg:
-        return "jpeg";
-    case RegionKind::Free:
-        return "free";
-    case RegionKind::Unreferenced:
-        return "unreferenced";
-    }
-    return "unreferenced";
-}
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kRegionKinds.size(); ++i)
+            if (static_cast<std::size_t>(kRegionKinds[i].kind) != i)
+                return false;
+        return true;
+    }(),
+    "kRegionKinds follows the order of RegionKind");
 
 } // namespace tagskop::audit

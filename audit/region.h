@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -9,9 +11,41 @@ namespace tagskop::audit {
 // What a run of a file's bytes holds.
 enum class RegionKind : std::uint8_t { Header, Ifd, Values, Strips, Tiles, Jpeg, Free, Unreferenced };
 
-// The kind as the map names it: "header", "ifd", "values", "strips", "tiles",
-// "jpeg", "free", "unreferenced".
-std::string_view KindName(RegionKind kind);
+// One row per kind: its name in the map and its fill in the picture, in the
+// order of RegionKind.
+struct RegionKindFacts {
+    RegionKind kind;
+    std::string_view name;
+    std::string_view colour;
+};
+
+inline constexpr std::array<RegionKindFacts, 8> kRegionKinds{{
+    {RegionKind::Header, "header", "#1f4e9c"},
+    {RegionKind::Ifd, "ifd", "#f28e2b"},
+    {RegionKind::Values, "values", "#3a9a3a"},
+    {RegionKind::Strips, "strips", "#5fb7d4"},
+    {RegionKind::Tiles, "tiles", "#e8c547"},
+    {RegionKind::Jpeg, "jpeg", "#9b59b6"},
+    {RegionKind::Free, "free", "#8c6d46"},
+    {RegionKind::Unreferenced, "unreferenced", "#c8c8c8"},
+}};
+
+constexpr const RegionKindFacts& FactsOf(RegionKind kind)
+{
+    return kRegionKinds[static_cast<std::size_t>(kind)];
+}
+
+// The kind as the map names it.
+constexpr std::string_view KindName(RegionKind kind)
+{
+    return FactsOf(kind).name;
+}
+
+// The kind's fill in the picture.
+constexpr std::string_view KindColour(RegionKind kind)
+{
+    return FactsOf(kind).colour;
+}
 
 // Whether a kind is image data or free space, given as numbered blocks.
 constexpr bool IsBlockKind(RegionKind kind)
@@ -65,6 +99,9 @@ struct Region {
     std::uint16_t tag = 0;
     RegionKind kind = RegionKind::Unreferenced;
     std::uint8_t flags = 0;
+    // The part in the file of a range that runs past its end: its fault is
+    // that, and it takes no part in overlap and sharing.
+    bool cut = false;
 
     std::uint64_t Size() const { return end - start; }
 };

@@ -121,29 +121,6 @@ std::string Legend()
 
 } // namespace
 
-std::string_view KindColour(RegionKind kind)
-{
-    switch (kind) {
-    case RegionKind::Header:
-        return "#1f4e9c";
-    case RegionKind::Ifd:
-        return "#f28e2b";
-    case RegionKind::Values:
-        return "#3a9a3a";
-    case RegionKind::Strips:
-        return "#5fb7d4";
-    case RegionKind::Tiles:
-        return "#e8c547";
-    case RegionKind::Jpeg:
-        return "#9b59b6";
-    case RegionKind::Free:
-        return "#8c6d46";
-    case RegionKind::Unreferenced:
-        return "#c8c8c8";
-    }
-    return "#c8c8c8";
-}
-
 void SvgPicture::AddBand(std::string_view name, const ByteMap& map, std::string_view error)
 {
     const double top = kLegendHeight + height_;

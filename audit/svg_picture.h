@@ -36,7 +36,4 @@ private:
     double height_ = 0; // of the bands so far
 };
 
-// The colour of a kind in the picture, as "#rrggbb".
-std::string_view KindColour(RegionKind kind);
-
 } // namespace tagskop::audit

@@ -1,7 +1,9 @@
 // Fuzzes the byte map and the findings: each input is audited as a file, its
 // structure read once more by the reader on its own, and the run aborts when
 // an invariant breaks: regions in file order and inside their bounds, flags
-// that agree with the regions, coverage that adds up to the file's size,
+// that agree with the regions (nothing past the end or cut by it overlaps or
+// is shared), coverage that adds up to the file's size with shares of at most
+// 100%, nothing unreferenced after the map's limit,
 // every IFD and value area the reader met in the map as its own region, and
 // findings of the catalogue only.
 #include "analysis/memory_source.h"
@@ -56,6 +58,7 @@ void CheckRegions(const ByteMap& map)
         if (i > 0)
             Check(map.regions[i - 1].start <= r.start, "regions out of file order");
         Check(((r.flags & kPastEnd) != 0) == (r.start >= size), "past-end flag does not match the region");
+        Check(r.start < size || r.flags == kPastEnd, "a region past the end flagged other than past-end");
         Check(r.start >= size || r.end <= size, "a region across the end of the file");
         Check(!(r.flags & kOdd) || ((r.kind == RegionKind::Ifd || r.kind == RegionKind::Values) && r.start % 2),
               "odd flag on a region that is not an odd IFD or value area");
@@ -76,19 +79,30 @@ void CheckRegions(const ByteMap& map)
         if (r.start < size)
             reach = std::max(reach, r.end);
     }
-    Check(size == 0 || reach == size, "the regions do not reach the end of the file");
+    Check(size == 0 || reach == size || !map.complete, "the regions do not reach the end of the file");
+    // A full map has no unreferenced region after its last range: its regions reach no further.
+    Check(map.coverage.unmapped == size - reach || map.complete, "an unreferenced region after the map's limit");
     Check(map.coverage.unreferenced == unreferenced && map.coverage.pad == pad, "coverage does not count the gaps");
-    Check(map.coverage.referenced + map.coverage.unreferenced == size, "coverage does not add up to the size");
+    Check(map.coverage.referenced + map.coverage.unreferenced + map.coverage.unmapped == size,
+          "coverage does not add up to the size");
+    for (const std::uint64_t part : {map.coverage.referenced, map.coverage.unreferenced, map.coverage.unmapped}) {
+        const std::uint64_t share = ShareInTenths(part, size);
+        Check(share <= 1000 && (share < 1000 || part == size), "a share above 100% or whole for a part");
+    }
     // Overlap and shared flags against their definition, pair by pair where
     // that stays cheap.
     if (map.regions.size() > 300)
         return;
+    // Only ranges whole in the file take part.
+    const auto takesPart = [&](const Region& r) { return r.kind != RegionKind::Unreferenced && !r.cut && r.end <= size; };
     for (const Region& a : map.regions) {
-        if (a.kind == RegionKind::Unreferenced)
+        if (!takesPart(a)) {
+            Check(!(a.flags & (kOverlap | kShared)), "a range not whole in the file flagged overlap or shared");
             continue;
+        }
         bool overlaps = false, shared = false;
         for (const Region& b : map.regions) {
-            if (&a == &b || b.kind == RegionKind::Unreferenced || b.end <= a.start || a.end <= b.start)
+            if (&a == &b || !takesPart(b) || b.end <= a.start || a.end <= b.start)
                 continue;
             const bool same = a.start == b.start && a.end == b.end && a.kind == b.kind;
             shared = shared || same;

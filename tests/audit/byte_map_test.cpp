@@ -119,8 +119,8 @@ const MapCase kMapCases[] = {
     {"PartBeyondTheEndIsARegionOfItsOwn",
      {Header(), Values(8, 8, 270), Values(14, 4, 305), Block(RegionKind::Strips, 100, 5, 0)},
      12,
-     {"0\t8\t8\theader\t\t\t\t", "8\t12\t4\tvalues\tIFD0\t270\t\t", "12\t16\t4\tvalues\tIFD0\t270\t\toverlap,past-end",
-      "14\t18\t4\tvalues\tIFD0\t305\t\toverlap,past-end", "100\t105\t5\tstrips\tIFD0\t273\t0-0\tpast-end"},
+     {"0\t8\t8\theader\t\t\t\t", "8\t12\t4\tvalues\tIFD0\t270\t\t", "12\t16\t4\tvalues\tIFD0\t270\t\tpast-end",
+      "14\t18\t4\tvalues\tIFD0\t305\t\tpast-end", "100\t105\t5\tstrips\tIFD0\t273\t0-0\tpast-end"},
      {12, 0, 11, 0}},
     {"OddIfdAndValuesAreFlaggedAndBlocksAreNot",
      {Header(), Ifd(9, 6), Values(15, 3, 270), Block(RegionKind::Strips, 19, 1, 0)},
@@ -141,6 +141,20 @@ const MapCase kMapCases[] = {
      8,
      {"0\t8\t8\theader\t\t\t\t"},
      {8, 0, 0, 0}},
+    {"RegionInsideAnotherThenAThirdInsideTheFirst",
+     {Header(), Values(8, 32, 270), Values(10, 4, 305), Values(20, 4, 306)},
+     40,
+     {"0\t8\t8\theader\t\t\t\t", "8\t40\t32\tvalues\tIFD0\t270\t\toverlap",
+      "10\t14\t4\tvalues\tIFD0\t305\t\toverlap", "20\t24\t4\tvalues\tIFD0\t306\t\toverlap"},
+     {40, 0, 0, 0}},
+    // Beyond the end nothing is shared or overlaps, nor is it odd: it is past-end.
+    {"PastTheEndIsPastEndAndNothingElse",
+     {Header(), Values(8, 100, 270), Ifd(10, 6), Values(51, 4, 305), Values(51, 4, 305)},
+     20,
+     {"0\t8\t8\theader\t\t\t\t", "8\t20\t12\tvalues\tIFD0\t270\t\t", "10\t16\t6\tifd\tIFD0\t\t\t",
+      "20\t108\t88\tvalues\tIFD0\t270\t\tpast-end", "51\t55\t4\tvalues\tIFD0\t305\t\tpast-end",
+      "51\t55\t4\tvalues\tIFD0\t305\t\tpast-end"},
+     {20, 0, 88, 0}},
     {"EmptyFileHasOnlyPastEndRegions", {Header()}, 0, {"0\t8\t8\theader\t\t\t\tpast-end"}, {0, 0, 8, 0}},
 };
 
@@ -152,6 +166,17 @@ TEST(ByteMap, EndThatWouldWrapStopsAtTheLastOffset)
     ASSERT_EQ(map.regions.size(), 2u);
     EXPECT_EQ(map.regions[1].end, std::numeric_limits<std::uint64_t>::max());
     EXPECT_EQ(map.coverage.pastEnd, 15u);
+}
+
+TEST(ByteMap, ShareIsAtMostAWholeAndWholeOnlyForAll)
+{
+    EXPECT_EQ(ShareInTenths(0, 0), 0u);
+    EXPECT_EQ(ShareInTenths(1, 3), 333u);
+    EXPECT_EQ(ShareInTenths(2, 3), 667u);
+    EXPECT_EQ(ShareInTenths(99'999, 100'000), 999u);
+    EXPECT_EQ(ShareInTenths(10'000, 10'000), 1000u);
+    EXPECT_EQ(ShareInTenths(std::numeric_limits<std::uint64_t>::max() - 1, std::numeric_limits<std::uint64_t>::max()),
+              999u);
 }
 
 TEST(ByteMap, ReferencesBeyondTheCapAreLeftOutAndTheMapSaysSo)
@@ -167,10 +192,12 @@ TEST(ByteMap, ReferencesBeyondTheCapAreLeftOutAndTheMapSaysSo)
     EXPECT_TRUE(builder.Capped());
     const ByteMap map = builder.Finish(4 * kCap);
     EXPECT_FALSE(map.complete);
-    EXPECT_EQ(map.regions.size(), 2 * kCap) << "the regions held, a pad byte after each but the last, the tail";
+    EXPECT_EQ(map.regions.size(), 2 * kCap - 1) << "the regions held and a pad byte after each but the last";
+    EXPECT_EQ(map.regions.back().kind, RegionKind::Strips) << "nothing unreferenced is claimed after the last";
     EXPECT_EQ(map.coverage.referenced, kCap + 1);
     EXPECT_EQ(map.coverage.pad, kCap - 1);
-    EXPECT_EQ(map.coverage.referenced + map.coverage.unreferenced, map.fileSize);
+    EXPECT_EQ(map.coverage.unmapped, 2 * kCap);
+    EXPECT_EQ(map.coverage.referenced + map.coverage.unreferenced + map.coverage.unmapped, map.fileSize);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // both formats: the audit names the fault's id, and no other error.
 #include "analysis/memory_source.h"
 #include "audit/file_audit.h"
+#include "audit/finding_cap.h"
 #include "tests/support/byte_orders.h"
 #include "tests/support/case_name.h"
 #include "tests/support/structure_builder.h"
@@ -39,10 +40,25 @@ public:
         if (values.size() * size <= b.OffsetSize()) {
             Entry entry = b.Inline(tag, type, values, size);
             entry.count = values.size();
+            inField = true;
             return entry;
         }
-        return b.AtOffset(tag, type, values.size(), b.AppendValues(values, size));
+        inField = false;
+        mark = b.AppendValues(values, size);
+        return b.AtOffset(tag, type, values.size(), mark);
     }
+
+    // Where the entry of tag lies, the last of that tag, once the IFD is written.
+    std::uint64_t EntryAt(std::uint16_t tag) const
+    {
+        for (std::size_t i = entries.size(); i-- > 0;)
+            if (entries[i].tag == tag)
+                return b.FieldPosition(ifd, i) - (b.BigTiff() ? 12 : 8);
+        throw std::logic_error("no such entry");
+    }
+    // Where the values of the last Values entry begin: in its value field or
+    // in the area appended for them.
+    std::uint64_t ValuesAt(std::uint16_t tag) const { return inField ? EntryAt(tag) + (b.BigTiff() ? 12 : 8) : mark; }
 
     Entry& Tag(std::uint16_t tag)
     {
@@ -76,6 +92,8 @@ public:
     std::size_t strip = 0;
     std::size_t ifd = 0;
     std::size_t nextAt = 0;
+    std::size_t mark = 0; // where a case's planted bytes begin
+    bool inField = false;
     std::vector<Entry> entries;
 };
 
@@ -84,8 +102,32 @@ struct FaultCase {
     const char* id;               // the finding that must be there
     std::set<std::string> errors; // the errors there may be besides
     std::function<void(ImageFile&)> plant;
+    Severity severity;                                    // the finding's
+    std::function<std::uint64_t(const ImageFile&)> offset; // where the finding lies
     bool bigTiffOnly = false;
 };
+
+// The entry at index in the IFD, once written.
+std::function<std::uint64_t(const ImageFile&)> EntryIndex(std::size_t index)
+{
+    return [index](const ImageFile& f) { return f.b.FieldPosition(f.ifd, index) - (f.b.BigTiff() ? 12 : 8); };
+}
+std::function<std::uint64_t(const ImageFile&)> At(std::uint64_t offset)
+{
+    return [offset](const ImageFile&) { return offset; };
+}
+std::function<std::uint64_t(const ImageFile&)> Tag(std::uint16_t tag, std::uint64_t plus = 0)
+{
+    return [tag, plus](const ImageFile& f) { return f.EntryAt(tag) + plus; };
+}
+std::function<std::uint64_t(const ImageFile&)> ValuesOf(std::uint16_t tag, std::uint64_t plus = 0)
+{
+    return [tag, plus](const ImageFile& f) { return f.ValuesAt(tag) + plus; };
+}
+const auto kFirstOffset = [](const ImageFile& f) -> std::uint64_t { return f.b.BigTiff() ? 8 : 4; };
+const auto kNextOffset = [](const ImageFile& f) -> std::uint64_t { return f.nextAt; };
+const auto kIfd = [](const ImageFile& f) -> std::uint64_t { return f.ifd; };
+const auto kMark = [](const ImageFile& f) -> std::uint64_t { return f.mark; };
 
 void PrintTo(const FaultCase& c, std::ostream* os)
 {
@@ -101,14 +143,18 @@ const std::vector<FaultCase>& Cases()
          [](ImageFile& f) {
              f.WriteIfd();
              f.b.PutNumber(0, 0x5858, 2);
-         }},
+         },
+         Severity::Error,
+         At(0)},
         {"UnknownVersion",
          "unknown-version",
          {},
          [](ImageFile& f) {
              f.WriteIfd();
              f.b.PutNumber(2, 44, 2);
-         }},
+         },
+         Severity::Error,
+         At(2)},
         {"BadBigTiffHeader",
          "bad-bigtiff-header",
          {},
@@ -116,6 +162,8 @@ const std::vector<FaultCase>& Cases()
              f.WriteIfd();
              f.b.PutNumber(4, 4, 2);
          },
+         Severity::Error,
+         At(4),
          true},
         {"NoIfd",
          "no-ifd",
@@ -123,79 +171,120 @@ const std::vector<FaultCase>& Cases()
          [](ImageFile& f) {
              f.WriteIfd();
              f.b.SetFirstOffset(0);
-         }},
+         },
+         Severity::Error,
+         kFirstOffset},
         {"IfdInHeader",
          "ifd-in-header",
          {},
          [](ImageFile& f) {
              f.WriteIfd();
              f.b.SetFirstOffset(2);
-         }},
+         },
+         Severity::Error,
+         kFirstOffset},
         {"FirstIfdPastEnd",
          "ifd-past-end",
          {},
          [](ImageFile& f) {
              f.WriteIfd();
              f.b.SetFirstOffset(f.b.Size() + 100);
-         }},
-        {"NextIfdPastEnd", "ifd-past-end", {}, [](ImageFile& f) { f.WriteIfd(1u << 20); }},
+         },
+         Severity::Error,
+         kFirstOffset},
+        {"NextIfdPastEnd", "ifd-past-end", {}, [](ImageFile& f) { f.WriteIfd(1u << 20); }, Severity::Error, kNextOffset},
         {"IfdTruncated",
          "ifd-truncated",
          {},
          [](ImageFile& f) {
              f.WriteIfd();
              f.b.Truncate(f.b.Size() - 2);
-         }},
+         },
+         Severity::Error,
+         kIfd},
         {"IfdLoop",
          "ifd-loop",
          {},
          [](ImageFile& f) {
              f.WriteIfd();
              f.b.PutOffset(f.nextAt, f.ifd);
-         }},
+         },
+         Severity::Error,
+         kNextOffset},
+        // A SubIFD whose chain joins the chain of the SubIFD before it names
+        // one IFD twice; it does not loop.
+        {"SubIfdChainJoinsAnother",
+         "shared-range",
+         {},
+         [](ImageFile& f) {
+             const std::size_t joined = f.b.Size();
+             f.b.AppendIfd({f.b.Inline(254, 4, {0}, 4)});
+             const std::size_t first = f.b.Size();
+             f.b.AppendIfd({f.b.Inline(254, 4, {0}, 4)}, joined);
+             const std::size_t second = f.b.Size();
+             const std::size_t secondNext = f.b.AppendIfd({f.b.Inline(254, 4, {0}, 4)}, joined);
+             f.Insert(f.Values(330, 4, {first, second}, 4));
+             f.mark = secondNext;
+             f.WriteIfd();
+         },
+         Severity::Note,
+         kMark},
         {"EmptyIfd",
          "empty-ifd",
          {},
          [](ImageFile& f) {
              f.WriteIfd();
-             f.b.PutOffset(f.nextAt, f.b.Size());
+             f.mark = f.b.Size();
+             f.b.PutOffset(f.nextAt, f.mark);
              f.b.AppendIfd({});
-         }},
+         },
+         Severity::Error,
+         kMark},
         {"IfdOddOffset",
          "ifd-odd-offset",
          {},
          [](ImageFile& f) {
              f.b.AppendValues({0}, 1);
              f.WriteIfd();
-         }},
+         },
+         Severity::Warning,
+         kIfd},
         {"ValuesPastEnd",
          "values-past-end",
          {},
          [](ImageFile& f) {
              f.Insert(f.b.AtOffset(270, 2, 100, 4000));
              f.WriteIfd();
-         }},
+         },
+         Severity::Error,
+         At(4000)},
         {"CountOverflow",
          "count-overflow",
-         {"values-past-end"},
+         {},
          [](ImageFile& f) {
              f.Insert(f.b.AtOffset(33550, 12, f.b.BigTiff() ? std::uint64_t{1} << 62 : 0x4000'0000u, 1u << 20));
              f.WriteIfd();
-         }},
+         },
+         Severity::Error,
+         Tag(33550)},
         {"TagsUnsorted",
          "tags-unsorted",
          {},
          [](ImageFile& f) {
              std::swap(f.entries[0], f.entries[1]);
              f.WriteIfd();
-         }},
+         },
+         Severity::Warning,
+         EntryIndex(1)},
         {"DuplicateTag",
          "duplicate-tag",
          {},
          [](ImageFile& f) {
              f.Insert(f.b.Inline(262, 3, {1}, 2));
              f.WriteIfd();
-         }},
+         },
+         Severity::Warning,
+         EntryIndex(5)},
         {"DuplicateTagAfterUnsortedTags",
          "duplicate-tag",
          {},
@@ -204,14 +293,18 @@ const std::vector<FaultCase>& Cases()
              const Entry repeat = f.Tag(262);
              f.entries.push_back(repeat);
              f.WriteIfd();
-         }},
+         },
+         Severity::Warning,
+         EntryIndex(9)},
         {"UnknownType",
          "unknown-type",
          {},
          [](ImageFile& f) {
              f.Insert(f.b.Inline(50000, 14, {1}, 2));
              f.WriteIfd();
-         }},
+         },
+         Severity::Warning,
+         Tag(50000)},
         {"ImageWidthAsAscii",
          "unexpected-type",
          {},
@@ -219,7 +312,9 @@ const std::vector<FaultCase>& Cases()
              f.Tag(256) = f.b.Inline(256, 2, {'2', 0}, 1);
              f.Tag(256).count = 2;
              f.WriteIfd();
-         }},
+         },
+         Severity::Warning,
+         Tag(256)},
         {"BitsPerSampleOfThreeSamplesForOne",
          "unexpected-count",
          {},
@@ -227,22 +322,39 @@ const std::vector<FaultCase>& Cases()
              f.Tag(258) = f.Values(258, 3, {8, 8, 8}, 2);
              f.b.AppendValues({0}, f.b.Size() % 2);
              f.WriteIfd();
-         }},
+         },
+         Severity::Warning,
+         Tag(258)},
+        {"BitsPerSampleOfThreeWithoutSamplesPerPixel",
+         "unexpected-count",
+         {},
+         [](ImageFile& f) {
+             f.Drop(277);
+             f.Tag(258) = f.Values(258, 3, {8, 8, 8}, 2);
+             f.b.AppendValues({0}, f.b.Size() % 2);
+             f.WriteIfd();
+         },
+         Severity::Warning,
+         Tag(258)},
         {"ValuesOddOffset",
          "values-odd-offset",
          {},
          [](ImageFile& f) {
-             const std::size_t at = f.b.AppendValues({0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 0, 0}, 1) + 1;
-             f.Insert(f.b.AtOffset(270, 2, 10, at));
+             f.mark = f.b.AppendValues({0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 0, 0}, 1) + 1;
+             f.Insert(f.b.AtOffset(270, 2, 10, f.mark));
              f.WriteIfd();
-         }},
+         },
+         Severity::Warning,
+         kMark},
         {"AsciiWithoutNul",
          "ascii-no-nul",
          {},
          [](ImageFile& f) {
              f.Insert(f.Values(270, 2, {'a', 'b', 'c', 'd', 'e', 'f'}, 1));
              f.WriteIfd();
-         }},
+         },
+         Severity::Warning,
+         ValuesOf(270, 5)},
         {"ZeroDenominator",
          "zero-denominator",
          {},
@@ -250,42 +362,54 @@ const std::vector<FaultCase>& Cases()
              f.Insert(f.Values(282, 5, {72, 0}, 4));
              f.Tag(282).count = 1;
              f.WriteIfd();
-         }},
+         },
+         Severity::Warning,
+         ValuesOf(282)},
         {"AsciiBeyondSevenBits",
          "ascii-not-7bit",
          {},
          [](ImageFile& f) {
              f.Insert(f.Values(305, 2, {'c', 'a', 'f', 0xE9, '!', 0}, 1));
              f.WriteIfd();
-         }},
+         },
+         Severity::Note,
+         ValuesOf(305, 3)},
         {"BlockCountsDiffer",
          "block-counts-differ",
          {},
          [](ImageFile& f) {
              f.Tag(273) = f.Values(273, 4, {f.strip, f.strip + 2}, 4);
              f.WriteIfd();
-         }},
+         },
+         Severity::Error,
+         Tag(279)},
         {"ByteCountsMissing",
          "byte-counts-missing",
          {},
          [](ImageFile& f) {
              f.Drop(279);
              f.WriteIfd();
-         }},
+         },
+         Severity::Error,
+         Tag(273)},
         {"DataPastEnd",
          "data-past-end",
          {},
          [](ImageFile& f) {
              f.Tag(273) = f.b.Inline(273, 4, {1u << 20}, 4);
              f.WriteIfd();
-         }},
+         },
+         Severity::Error,
+         At(1u << 20)},
         {"StripOverIfd",
          "overlap",
          {},
          [](ImageFile& f) {
              f.Tag(273) = f.b.Inline(273, 4, {f.b.Size()}, 4);
              f.WriteIfd();
-         }},
+         },
+         Severity::Error,
+         kIfd},
         {"OneStripTwice",
          "shared-range",
          {},
@@ -294,14 +418,18 @@ const std::vector<FaultCase>& Cases()
              f.Tag(273) = f.Values(273, 4, {f.strip, f.strip}, 4);
              f.Tag(279) = f.Values(279, 4, {4, 4}, 4);
              f.WriteIfd();
-         }},
+         },
+         Severity::Note,
+         [](const ImageFile& f) -> std::uint64_t { return f.strip; }},
         {"OldBytesLeftBehind",
          "unreferenced-bytes",
          {},
          [](ImageFile& f) {
-             f.b.AppendValues({'o', 'l', 'd', ' ', 'v', 'a', 'l', 'u'}, 1);
+             f.mark = f.b.AppendValues({'o', 'l', 'd', ' ', 'v', 'a', 'l', 'u'}, 1);
              f.WriteIfd();
-         }},
+         },
+         Severity::Note,
+         kMark},
     };
     return cases;
 }
@@ -330,8 +458,12 @@ TEST_P(PlantedFault, GivesItsIdAndNoOtherError)
     std::string all;
     for (const Finding& finding : gathered.findings) {
         const FindingKind& kind = KindOf(finding.id);
-        all += std::string(kind.name) + ": " + finding.text + "\n";
-        found = found || kind.name == fault.id;
+        all += std::string(kind.name) + " at " + std::to_string(finding.offset) + ": " + finding.text + "\n";
+        if (kind.name == fault.id && !found) {
+            found = true;
+            EXPECT_EQ(finding.offset, fault.offset(file)) << finding.text;
+            EXPECT_EQ(kind.severity, fault.severity) << finding.text;
+        }
         if (kind.severity == Severity::Error && kind.name != fault.id) {
             EXPECT_TRUE(fault.errors.count(std::string(kind.name))) << "an error besides: " << finding.text;
         }
@@ -348,6 +480,49 @@ std::string ParamName(const ::testing::TestParamInfo<Param>& info)
 INSTANTIATE_TEST_SUITE_P(Faults, PlantedFault,
                          ::testing::Combine(::testing::ValuesIn(Cases()), testing::BothByteOrders(), ::testing::Bool()),
                          ParamName);
+
+std::vector<Finding> FindingsOf(const ImageFile& file)
+{
+    MemorySource source(file.b.Bytes());
+    Gathered gathered;
+    AuditFile(source, file.b.Size(), &gathered);
+    return gathered.findings;
+}
+
+TEST(PlantedFaults, RepeatedTagIsADuplicateAndNoBreakOfTheOrder)
+{
+    ImageFile file(ByteOrder::Little, false);
+    file.Insert(file.b.Inline(262, 3, {1}, 2));
+    file.WriteIfd();
+    std::vector<std::string> ids;
+    for (const Finding& finding : FindingsOf(file))
+        ids.emplace_back(KindOf(finding.id).name);
+    EXPECT_EQ(ids, std::vector<std::string>{"duplicate-tag"});
+}
+
+// Of one id, an IFD lists the first findings up to the bound and then one
+// that counts the rest, with the id's severity, at the first left out.
+TEST(PlantedFaults, FindingsOfOneIdInOneIfdAreBounded)
+{
+    for (const bool big : {false, true}) {
+        ImageFile file(ByteOrder::Little, big);
+        constexpr std::uint16_t kExtra = 150;
+        for (std::uint16_t i = 0; i < kExtra; ++i)
+            file.entries.push_back(file.b.Inline(static_cast<std::uint16_t>(60000 + i), 14, {1}, 2));
+        file.WriteIfd();
+        std::vector<const Finding*> unknown;
+        const std::vector<Finding> findings = FindingsOf(file);
+        for (const Finding& finding : findings)
+            if (finding.id == FindingId::UnknownType)
+                unknown.push_back(&finding);
+        ASSERT_EQ(unknown.size(), FindingCap::kMaxPerId + 1);
+        const Finding& more = *unknown.back();
+        EXPECT_EQ(more.path, "IFD0");
+        EXPECT_EQ(more.offset, file.b.FieldPosition(file.ifd, 9 + FindingCap::kMaxPerId) - (big ? 12 : 8));
+        EXPECT_EQ(more.text, "IFD0 has 50 more unknown-type findings than the 100 listed of one id per IFD, the first "
+                             "at " + std::to_string(more.offset) + ".");
+    }
+}
 
 class CleanImage : public ::testing::TestWithParam<std::tuple<ByteOrder, bool>> {};
 

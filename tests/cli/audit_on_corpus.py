@@ -21,11 +21,13 @@ import xml.etree.ElementTree as ElementTree
 
 from corpus_runs import corpus_paths, report
 
+# libtiff calls a tag that repeats the one before it unsorted too; --check
+# names that a duplicate only.
 TIFFINFO_IDS = [
-    ("not sorted in ascending order", "tags-unsorted"),
-    ("IFD looping", "ifd-loop"),
-    ("Cycle detected", "ifd-loop"),
-    ("does not end in null byte", "ascii-no-nul"),
+    ("not sorted in ascending order", {"tags-unsorted", "duplicate-tag"}),
+    ("IFD looping", {"ifd-loop"}),
+    ("Cycle detected", {"ifd-loop"}),
+    ("does not end in null byte", {"ascii-no-nul"}),
 ]
 
 
@@ -63,10 +65,11 @@ def check_map(name, size, entry, failures):
         elif r["start"] > reach:
             failures.append(f"{name}: bytes {reach}-{r['start']} are neither referenced nor unreferenced")
         reach = max(reach, r["end"])
-    if regions and reach != size and size > 0:
+    if regions and reach != size and size > 0 and entry["complete"]:
         failures.append(f"{name}: the regions end at {reach}, the file at {size}")
     coverage = entry["coverage"]
-    if coverage["referenced"] + coverage["unreferenced"] != size or coverage["unreferenced"] != unreferenced:
+    if (entry["complete"] and coverage["referenced"] + coverage["unreferenced"] != size) \
+            or coverage["unreferenced"] != unreferenced:
         failures.append(f"{name}: coverage {coverage} does not add up to {size}")
 
 
@@ -103,8 +106,8 @@ def main():
         if tiffinfo:
             warned = subprocess.run([tiffinfo, path], capture_output=True, timeout=60).stderr.decode(errors="replace")
             for message, wanted in TIFFINFO_IDS:
-                if message in warned and wanted not in ids:
-                    failures.append(f"{path}: tiffinfo warns '{message}', --check has no {wanted}")
+                if message in warned and not wanted & set(ids):
+                    failures.append(f"{path}: tiffinfo warns '{message}', --check has none of {sorted(wanted)}")
 
     run = subprocess.run([dump, "--map", "--svg", "--", *files], capture_output=True, timeout=600)
     try:

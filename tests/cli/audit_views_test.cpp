@@ -39,7 +39,7 @@ constexpr const char* kGreyMap = "start\tend\tsize\tkind\towner\ttag\tblocks\tfl
                                  "8\t12\t4\tstrips\tIFD0\t273\t0-0\t\n"
                                  "12\t126\t114\tifd\tIFD0\t\t\t\n"
                                  "coverage\tsize 126\treferenced 126 (100.0%)\tunreferenced 0 (0.0%)\t"
-                                 "past-end 0 (0.0%)\n";
+                                 "past-end 0\n";
 
 TEST(MapView, ShowsEveryRegionAndTheCoverage)
 {
@@ -84,7 +84,7 @@ TEST(MapView, FileWithoutHeaderIsOneUnreferencedRegionAndFails)
     const ProgramRun run = testing::RunDump({"--map", text});
     EXPECT_EQ(run.out,
               "start\tend\tsize\tkind\towner\ttag\tblocks\tflags\n0\t10\t10\tunreferenced\t\t\t\t\n"
-              "coverage\tsize 10\treferenced 0 (0.0%)\tunreferenced 10 (100.0%)\tpast-end 0 (0.0%)\n");
+              "coverage\tsize 10\treferenced 0 (0.0%)\tunreferenced 10 (100.0%)\tpast-end 0\n");
     EXPECT_EQ(run.err, "tagskop-dump: " + text + ": The file begins with neither \"II\" nor \"MM\": it is not a TIFF file.\n");
     EXPECT_EQ(run.exitCode, 1);
 }

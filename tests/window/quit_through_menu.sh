@@ -19,26 +19,36 @@ if [[ -z $window ]]; then
   exit 1
 fi
 
-# "Datei" is the first item of the menu bar, at the window's top left.
-xdotool mousemove --window "$window" 20 8 click 1
-
-# The menu opens as a window of its own; "Beenden" is the lower of its items.
+# "Datei" is the first item of the menu bar, at the window's top left; the
+# menu opens as a window of its own, and "Beenden" is the lower of its items.
+# A click that reaches the menu before it takes input only closes it, so the
+# menu is opened and clicked again until the program ends.
+open_menu() {
+  xdotool mousemove --window "$window" 20 8 click 1
+  for _ in $(seq 100); do
+    menu=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" | head -n1)
+    [[ -n $menu ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+ended() {
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
 menu=
-for _ in $(seq 100); do
-  menu=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" | head -n1)
-  [[ -n $menu ]] && break
-  sleep 0.1
-done
-if [[ -z $menu ]]; then
-  echo "FAIL: the menu Datei did not open"
-  exit 1
-fi
-eval "$(xdotool getwindowgeometry --shell "$menu")"
-xdotool mousemove --window "$menu" $((WIDTH / 2)) $((HEIGHT * 3 / 4)) click 1
-
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+for attempt in 1 2 3 4 5; do
+  if ! open_menu; then
+    echo "attempt $attempt: the menu Datei did not open"
+    continue
+  fi
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  xdotool mousemove --window "$menu" $((WIDTH / 2)) $((HEIGHT * 3 / 4)) click 1
+  ended && break
+  echo "attempt $attempt: tagskop still runs after Beenden"
 done
 if kill -0 "$pid" 2>/dev/null; then
   echo "FAIL: tagskop still runs after Beenden"
