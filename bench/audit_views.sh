@@ -2,7 +2,7 @@
 # functions and batches): --map and --check against the table view and
 # against ExifTool's -htmlDump and -validate -warning on the same batches,
 # side by side, and their peak memory on every corpus file and on a hostile
-# file that declares 2^30 strips.
+# file that declares 2^30 strips (bench/make_hostile.cpp).
 
 run_map() { "$dump" --map "$@"; }
 run_check() { "$dump" --check "$@"; }
@@ -38,27 +38,6 @@ else
   echo "(no exiftool: apt-get install libimage-exiftool-perl; the comparison with ExifTool is left out)"
 fi
 
-# A classic file whose StripOffsets and StripByteCounts each declare 2^30
-# values, of which the file holds 2^20 (8 MiB): contiguous strips, which
-# merge into one region as they stream in, and the rest past the end.
-python3 - "$work/hostile-strips.tif" <<'PY'
-import struct, sys
-held = 1 << 20
-ifd = 8
-entries = [(256, 3, 1, 1), (257, 3, 1, held), (258, 3, 1, 8), (259, 3, 1, 1), (262, 3, 1, 1),
-           (273, 4, 1 << 30, 0), (277, 3, 1, 1), (278, 3, 1, 1), (279, 4, 1 << 30, 0)]
-offsets_at = ifd + 2 + 12 * len(entries) + 4
-counts_at = offsets_at + 4 * held
-data_at = counts_at + 4 * held
-entries[5] = (273, 4, 1 << 30, offsets_at)
-entries[8] = (279, 4, 1 << 30, counts_at)
-with open(sys.argv[1], "wb") as out:
-    out.write(b"II*\0" + struct.pack("<I", ifd) + struct.pack("<H", len(entries)))
-    out.write(b"".join(struct.pack("<HHII", *e) for e in entries) + struct.pack("<I", 0))
-    out.write(struct.pack(f"<{held}I", *range(data_at, data_at + held)))
-    out.write(struct.pack(f"<{held}I", *([1] * held)))
-    out.write(bytes(held))
-PY
 echo "== peak resident memory of --map and --check (goal: at most 16 MiB = 16384 KiB)"
 for view in map check; do
   worst=0 worst_file=
@@ -67,7 +46,7 @@ for view in map check; do
     read -r _ rss _ < <("$rusage" "$dump" --"$view" "$file")
     if [ "$rss" -gt "$worst" ]; then worst=$rss worst_file=$file; fi
   done
-  read -r _ hostile _ < <("$rusage" "$dump" --"$view" "$work/hostile-strips.tif")
+  read -r _ hostile _ < <("$rusage" "$dump" --"$view" hostile/declared-strips.tif)
   printf '  --%-6s worst corpus file %6s KiB (%s), 2^30 declared strips %6s KiB\n' "$view" "$worst" \
     "$(basename "$worst_file")" "$hostile"
 done

@@ -3,85 +3,47 @@
 // data that no analysis may read; the same directories with each value in an
 // area of its own, spread over 1.2 MB, or one in each 16 KiB block of an
 // 89 MB file, or cycling over 100 blocks (the patterns that defeat a cache of
-// blocks); two hostile files for the structure reader, a chain of a million
-// IFDs and an entry of 2^32 - 1 values; and a batch of small, ordinary TIFFs.
-#include <algorithm>
+// blocks); and a batch of small, ordinary TIFFs. The hostile files are
+// bench/make_hostile.cpp's.
+#include "bench/tiff_writer.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-class Writer {
-public:
-    explicit Writer(bool bigEndian) : big_(bigEndian) {}
-
-    std::size_t Size() const { return bytes_.size(); }
-    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
-
-    void U8(std::uint8_t v) { bytes_.push_back(v); }
-    void U16(std::uint16_t v)
-    {
-        U8(static_cast<std::uint8_t>(big_ ? v >> 8 : v));
-        U8(static_cast<std::uint8_t>(big_ ? v : v >> 8));
-    }
-    void U32(std::uint32_t v)
-    {
-        if (big_) {
-            U16(static_cast<std::uint16_t>(v >> 16));
-            U16(static_cast<std::uint16_t>(v));
-        } else {
-            U16(static_cast<std::uint16_t>(v));
-            U16(static_cast<std::uint16_t>(v >> 16));
-        }
-    }
-    void Put32(std::size_t at, std::uint32_t v)
-    {
-        Writer w(big_);
-        w.U32(v);
-        for (std::size_t i = 0; i < 4; ++i)
-            bytes_.at(at + i) = w.bytes_[i];
-    }
-    // Places bytes at an offset, the file growing (zero-filled) as needed.
-    void Place(std::size_t at, const std::vector<std::uint8_t>& bytes)
-    {
-        if (bytes_.size() < at + bytes.size())
-            bytes_.resize(at + bytes.size());
-        std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(at));
-    }
-    void Header()
-    {
-        const std::uint8_t mark = big_ ? 'M' : 'I';
-        U8(mark);
-        U8(mark);
-        U16(42);
-        U32(0);
-    }
-
-private:
-    bool big_;
-    std::vector<std::uint8_t> bytes_;
-};
-
-struct Entry {
-    std::uint16_t tag;
-    std::uint16_t type;
-    std::uint32_t count;
-    std::uint32_t field; // an offset or an inline LONG / SHORT
-};
+using bench::Entry;
+using bench::Write;
+using bench::Writer;
 
 // Catalogued tags whose values lie in value areas, one of each decoder kind.
 constexpr std::array<std::uint16_t, 8> kAreaTags = {270, 271, 282, 283, 305, 258, 256, 320};
 
-void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+// Where the worst case keeps the values that the entries of a directory share.
+struct SharedAreas {
+    std::uint32_t text, quotients, shorts, longs;
+};
+
+Entry SharedAreaEntry(std::uint16_t tag, const SharedAreas& areas)
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    switch (tag) {
+    case 282:
+    case 283:
+        return {tag, 5, 2, areas.quotients};
+    case 258:
+        return {tag, 3, 3, areas.shorts};
+    case 256:
+        return {tag, 4, 4, areas.longs};
+    case 320:
+        return {tag, 3, 768, areas.shorts};
+    default:
+        return {tag, 2, 121, areas.text};
+    }
 }
 
 std::vector<std::uint8_t> WorstCase()
@@ -107,39 +69,12 @@ std::vector<std::uint8_t> WorstCase()
         for (std::uint32_t v : {1u, 2u, 3u, 4294967295u})
             w.U32(v);
 
+        const SharedAreas areas{text, quotients, shorts, longs};
         std::vector<Entry> entries;
-        for (std::size_t i = 0; i < 341; ++i) {
-            const std::uint16_t tag = kAreaTags[i % kAreaTags.size()];
-            switch (tag) {
-            case 282:
-            case 283:
-                entries.push_back({tag, 5, 2, quotients});
-                break;
-            case 258:
-                entries.push_back({tag, 3, 3, shorts});
-                break;
-            case 256:
-                entries.push_back({tag, 4, 4, longs});
-                break;
-            case 320:
-                entries.push_back({tag, 3, 768, shorts});
-                break;
-            default:
-                entries.push_back({tag, 2, 121, text});
-                break;
-            }
-        }
-        const auto at = static_cast<std::uint32_t>(w.Size());
-        w.Put32(linkField, at);
-        w.U16(static_cast<std::uint16_t>(entries.size()));
-        for (const Entry& e : entries) {
-            w.U16(e.tag);
-            w.U16(e.type);
-            w.U32(e.count);
-            w.U32(e.field);
-        }
-        linkField = w.Size();
-        w.U32(0);
+        for (std::size_t i = 0; i < 341; ++i)
+            entries.push_back(SharedAreaEntry(kAreaTags[i % kAreaTags.size()], areas));
+        w.Put32(linkField, static_cast<std::uint32_t>(w.Size()));
+        linkField = w.Directory(entries);
     }
     return w.Bytes();
 }
@@ -156,26 +91,25 @@ std::vector<std::uint8_t> AreaValue(std::size_t entry, Entry& e, bool big)
 {
     Writer w(big);
     e.tag = kAreaTags[entry % kAreaTags.size()];
+    const auto n = static_cast<std::uint32_t>(entry);
     switch (e.tag) {
     case 282:
     case 283:
-        e.type = 5;
-        e.count = 2;
-        for (std::uint32_t v : {300u, 1u, static_cast<std::uint32_t>(entry), 3u})
+    case 256: {
+        // Two quotients, or four LONGs.
+        const bool quotients = e.tag != 256;
+        e.type = quotients ? 5 : 4;
+        e.count = quotients ? 2 : 4;
+        for (std::uint32_t v : quotients ? std::array{300u, 1u, n, 3u} : std::array{1u, 2u, n, 4294967295u})
             w.U32(v);
         break;
+    }
     case 258:
     case 320:
         e.type = 3;
         e.count = e.tag == 258 ? 3 : 768;
         for (std::size_t i = 0; i < (e.tag == 258 ? 3 : 50); ++i)
             w.U16(static_cast<std::uint16_t>(entry + i));
-        break;
-    case 256:
-        e.type = 4;
-        e.count = 4;
-        for (std::uint32_t v : {1u, 2u, static_cast<std::uint32_t>(entry), 4294967295u})
-            w.U32(v);
         break;
     default:
         e.type = 2;
@@ -198,18 +132,16 @@ std::vector<std::uint8_t> ScatteredValues(ValueAt valueAt, DirectoryAt directory
     file.Header();
     std::size_t linkField = 4;
     for (std::size_t directory = 0; directory < kDirectories; ++directory) {
-        Writer ifd(kBig);
-        ifd.U16(static_cast<std::uint16_t>(kEntries));
+        std::vector<Entry> entries;
         for (std::size_t entry = 0; entry < kEntries; ++entry) {
             Entry e{};
             const std::size_t at = valueAt(directory, entry);
             file.Place(at, AreaValue(entry, e, kBig));
-            ifd.U16(e.tag);
-            ifd.U16(e.type);
-            ifd.U32(e.count);
-            ifd.U32(static_cast<std::uint32_t>(at));
+            e.field = static_cast<std::uint32_t>(at);
+            entries.push_back(e);
         }
-        ifd.U32(0);
+        Writer ifd(kBig);
+        ifd.Directory(entries);
         const std::size_t at = directoryAt(directory);
         file.Place(at, ifd.Bytes());
         file.Put32(linkField, static_cast<std::uint32_t>(at));
@@ -283,52 +215,7 @@ std::vector<std::uint8_t> SmallTiff(int index)
         {296, 3, 1, 2},
         {305, 2, static_cast<std::uint32_t>(name.size() + 1), software},
     };
-    w.U16(static_cast<std::uint16_t>(entries.size()));
-    for (const Entry& e : entries) {
-        w.U16(e.tag);
-        w.U16(e.type);
-        w.U32(e.count);
-        if (e.type == 3 && e.count == 1) {
-            w.U16(static_cast<std::uint16_t>(e.field));
-            w.U16(0);
-        } else {
-            w.U32(e.field);
-        }
-    }
-    w.U32(0);
-    return w.Bytes();
-}
-
-// A chain of 1,048,576 IFDs of no entries, each pointing to the next: as
-// many as the structure reader reads of a chain, in 6 MiB.
-std::vector<std::uint8_t> MillionIfds()
-{
-    constexpr std::uint32_t kIfds = 1 << 20;
-    Writer w(false);
-    w.Header();
-    w.Put32(4, 8);
-    for (std::uint32_t i = 0; i < kIfds; ++i) {
-        w.U16(0);
-        w.U32(i + 1 < kIfds ? static_cast<std::uint32_t>(w.Size() + 4) : 0);
-    }
-    return w.Bytes();
-}
-
-// One IFD whose StripOffsets declare 2^32 - 1 LONG values, from an area that
-// runs on to the end of the file, 16 MiB on.
-std::vector<std::uint8_t> HugeCount()
-{
-    Writer w(true);
-    w.Header();
-    w.Put32(4, 8);
-    w.U16(1);
-    w.U16(273);
-    w.U16(4);
-    w.U32(0xFFFFFFFFu);
-    w.U32(static_cast<std::uint32_t>(w.Size() + 8));
-    w.U32(0);
-    for (int i = 0; i < 16 * 1024 * 1024; ++i)
-        w.U8(static_cast<std::uint8_t>(i));
+    w.Directory(entries);
     return w.Bytes();
 }
 
@@ -336,22 +223,13 @@ std::vector<std::uint8_t> HugeCount()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: tagskop-bench-files FOLDER\n";
+    const std::optional<std::filesystem::path> folder = bench::FolderArgument(argc, argv, "tagskop-bench-files");
+    if (!folder)
         return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder / "small");
-    Write(folder / "worst.tif", WorstCase());
-    Write(folder / "spread.tif", SpreadValues());
-    Write(folder / "own-blocks.tif", ValuesInBlocksOfTheirOwn());
-    Write(folder / "cycling.tif", ValuesCyclingOverBlocks());
-    Write(folder / "million-ifds.tif", MillionIfds());
-    Write(folder / "huge-count.tif", HugeCount());
-    for (int i = 0; i < 1000; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%04d.tif", i);
-        Write(folder / "small" / name, SmallTiff(i));
-    }
+    Write(*folder / "worst.tif", WorstCase());
+    Write(*folder / "spread.tif", SpreadValues());
+    Write(*folder / "own-blocks.tif", ValuesInBlocksOfTheirOwn());
+    Write(*folder / "cycling.tif", ValuesCyclingOverBlocks());
+    bench::WriteBatch(*folder / "small", 1000, SmallTiff);
     return 0;
 }

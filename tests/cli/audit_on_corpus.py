@@ -35,7 +35,10 @@ def lines_of(dump, options, files):
     run = subprocess.run([dump, *options, "--", *files], capture_output=True, timeout=600)
     if run.returncode not in (0, 1):
         raise SystemExit(f"{options}: exit {run.returncode}: {run.stderr.decode(errors='replace')}")
-    return [json.loads(line) for line in run.stdout.decode().splitlines()]
+    lines = run.stdout.decode().splitlines()
+    if len(lines) != len(files):
+        raise SystemExit(f"{options}: {len(lines)} lines for {len(files)} files")
+    return [json.loads(line) for line in lines]
 
 
 def check_map(name, size, entry, failures):

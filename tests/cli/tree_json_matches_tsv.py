@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """tagskop-dump --tree --json against --tree, file by file, over the files in
-the folders of a corpus: every JSON line parses strictly (python3's json and
-jq), holds its members in the documented order, and lists the IFDs and
-entries of the TSV lines with the same offsets, counts and integer values.
+the folders of a corpus (one run of each form over them all): every JSON
+line parses strictly (python3's json and jq), holds its members in the
+documented order, and lists the IFDs and entries of the TSV lines with the
+same offsets, counts and integer values.
 
 Usage: tree_json_matches_tsv.py DUMP FOLDER   (exit 77 when FOLDER is missing)
 """
 import json
 import sys
 
-from corpus_runs import corpus_paths, jq_parse_problem, report, run
+from corpus_runs import compare_forms_on_corpus
 
 MEMBERS = ["name", "format", "byte_order", "size", "modified", "ifds", "bounds_reached", "error"]
 IFD_MEMBERS = ["path", "offset", "next", "entry_count", "truncated", "entries"]
@@ -31,21 +32,32 @@ def tsv_ifds(text):
     return ifds
 
 
-def compare(path, record, ifds):
-    if list(record) != MEMBERS:
-        return f"members {list(record)}"
+def unexpected_members(record):
+    """The members of the record, an IFD or an entry where they are not the
+    documented ones in order, or None."""
+    ifds = record.get("ifds") or []
+    entries = [entry for ifd in ifds for entry in ifd.get("entries") or []]
+    for kind, objects, members in (("", [record], MEMBERS), ("IFD ", ifds, IFD_MEMBERS),
+                                   ("entry ", entries, ENTRY_MEMBERS)):
+        for found in objects:
+            # values_bytes stands only beside a text that is not UTF-8.
+            if [member for member in found if member != "values_bytes"] != members:
+                return f"{kind}members {list(found)}"
+    return None
+
+
+def compare(record, ifds):
+    problem = unexpected_members(record)
+    if problem:
+        return problem
     if len(record["ifds"]) != len(ifds):
         return f"{len(record['ifds'])} IFDs in JSON, {len(ifds)} in TSV"
     for ifd, (ipath, offset, count, next_offset, entries) in zip(record["ifds"], ifds):
-        if list(ifd) != IFD_MEMBERS:
-            return f"IFD members {list(ifd)}"
         if (ifd["path"], ifd["offset"], ifd["entry_count"], ifd["next"]) != (ipath, offset, count, next_offset):
             return f"IFD {ifd['path']} differs from {ipath}"
         if len(ifd["entries"]) != len(entries):
             return f"{ipath}: entries differ in number"
         for entry, (tag, kind, number, where, values) in zip(ifd["entries"], entries):
-            if [member for member in entry if member != "values_bytes"] != ENTRY_MEMBERS:
-                return f"entry members {list(entry)}"
             expected_offset = None if where in ("inline", "-") else int(where)
             if (entry["tag"], entry["type"], entry["count"], entry["offset"]) != (tag, kind, number, expected_offset):
                 return f"{ipath} tag {tag}: differs"
@@ -56,28 +68,9 @@ def compare(path, record, ifds):
     return None
 
 
-def main():
-    dump, folder = sys.argv[1], sys.argv[2]
-    paths = corpus_paths(folder)
-    if paths is None:
-        return 77
-    failures = []
-    lines = []
-    for path in paths:
-        tsv, js = run(dump, ["--tree", "--", path]), run(dump, ["--tree", "--json", "--", path])
-        if tsv.returncode != js.returncode or tsv.stderr != js.stderr or tsv.returncode not in (0, 1):
-            failures.append(f"{path}: exit status or stderr differ")
-            continue
-        line = js.stdout.decode("utf-8")
-        lines.append(line)
-        problem = compare(path, json.loads(line, strict=True), tsv_ifds(tsv.stdout.decode("utf-8")))
-        if problem:
-            failures.append(f"{path}: {problem}")
-    problem = jq_parse_problem(lines, ".format")
-    if problem:
-        failures.append(problem)
-    return report(failures, len(paths))
+def problem_of(_path, tsv, line, _message, _status):
+    return compare(json.loads(line, strict=True), tsv_ifds(tsv))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(compare_forms_on_corpus(["--tree"], ".format", problem_of))
