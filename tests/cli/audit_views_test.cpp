@@ -72,7 +72,7 @@ TEST(MapView, JsonHoldsTheSameRegions)
                     "\"blocks\":[0,0],\"flags\":[]},"
                     "{\"start\":12,\"end\":126,\"size\":114,\"kind\":\"ifd\",\"owner\":\"IFD0\",\"tag\":null,"
                     "\"blocks\":null,\"flags\":[]}],"
-                    "\"coverage\":{\"referenced\":126,\"unreferenced\":0,\"past_end\":0,\"pad\":0},"
+                    "\"coverage\":{\"referenced\":126,\"unreferenced\":0,\"past_end\":0,\"pad\":0,\"unmapped\":0},"
                     "\"complete\":true,\"error\":null}\n");
     EXPECT_EQ(run.exitCode, 0);
 }
