@@ -3,6 +3,7 @@
 #include "analysis/memory_source.h"
 #include "audit/file_audit.h"
 #include "audit/finding_cap.h"
+#include "tests/audit/audit_fixtures.h"
 #include "tests/support/byte_orders.h"
 #include "tests/support/case_name.h"
 #include "tests/support/structure_builder.h"
@@ -439,10 +440,7 @@ const std::vector<FaultCase>& Cases()
     return cases;
 }
 
-struct Gathered final : FindingSink {
-    void Report(Finding finding) override { findings.push_back(std::move(finding)); }
-    std::vector<Finding> findings;
-};
+using testing::Gathered;
 
 using Param = std::tuple<FaultCase, ByteOrder, bool>;
 
