@@ -594,6 +594,59 @@ TEST_P(CleanImage, HasNoFindingsAndEveryByteReferenced)
     EXPECT_EQ(outcome.map.regions[2].kind, RegionKind::Ifd);
 }
 
+// Contiguous strips whose StripOffsets and StripByteCounts declare far more
+// values than the file holds, their value areas at its end: the strips the
+// file holds are one region, the value areas are cut at the end and overlap
+// nothing, and their parts beyond it are past-end only.
+TEST_P(CleanImage, ContiguousStripsOfValueAreasPastTheEndAreOneRegion)
+{
+    const auto& [order, big] = GetParam();
+    constexpr std::uint64_t kHeld = 4, kDeclared = 1000;
+    ImageFile file(order, big);
+    StructureBuilder& b = file.b;
+    const std::uint64_t ifd = b.Size();
+    const std::uint64_t offsets = ifd + b.CountSize() + file.entries.size() * b.EntrySize() + b.OffsetSize();
+    const std::uint64_t counts = offsets + kHeld * 4;
+    file.Tag(273) = b.AtOffset(273, 4, kDeclared, offsets);
+    file.Tag(279) = b.AtOffset(279, 4, kDeclared, counts);
+    file.WriteIfd();
+    ASSERT_EQ(b.Size(), offsets);
+    for (std::uint64_t i = 0; i < kHeld; ++i)
+        b.AppendNumber(file.strip + i, 4);
+    for (std::uint64_t i = 0; i < kHeld; ++i)
+        b.AppendNumber(1, 4);
+    MemorySource source(b.Bytes());
+    const AuditOutcome outcome = AuditFile(source, b.Size(), nullptr);
+
+    std::vector<const Region*> strips;
+    for (const Region& region : outcome.map.regions)
+        if (region.kind == RegionKind::Strips)
+            strips.push_back(&region);
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_EQ(strips[0]->start, file.strip);
+    EXPECT_EQ(strips[0]->end, file.strip + kHeld);
+    EXPECT_EQ(strips[0]->firstBlock, 0u);
+    EXPECT_EQ(strips[0]->lastBlock, kHeld - 1);
+    EXPECT_EQ(strips[0]->flags, 0);
+    std::size_t cut = 0, beyond = 0;
+    for (const Region& region : outcome.map.regions) {
+        if (region.kind != RegionKind::Values)
+            continue;
+        if (region.start >= b.Size()) {
+            ++beyond;
+            EXPECT_EQ(region.flags, kPastEnd);
+        } else {
+            ++cut;
+            EXPECT_TRUE(region.cut);
+            EXPECT_EQ(region.end, b.Size());
+            EXPECT_EQ(region.flags, 0) << region.start;
+        }
+    }
+    EXPECT_EQ(cut, 2u);
+    EXPECT_EQ(beyond, 2u);
+    EXPECT_EQ(outcome.map.coverage.referenced, b.Size());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFormats, CleanImage, ::testing::Combine(testing::BothByteOrders(), ::testing::Bool()));
 
 } // namespace
