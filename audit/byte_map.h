@@ -42,7 +42,7 @@ struct ByteMap {
     std::vector<std::string> owners;          // IFD paths, by owner index
     std::vector<anatomy::IfdKind> ownerKinds; // what the owners' tag numbers mean
     Coverage coverage;
-    bool complete = true; // false where references were left out (MapBuilder::kMaxReferences)
+    bool complete = true; // false where references were left out (MapBuilder::kMaxReferences) or not read
 
     // The IFD path of the region's owner; empty for none.
     std::string_view OwnerPath(const Region& region) const;
@@ -69,6 +69,9 @@ public:
     std::string_view OwnerPath(std::uint32_t owner) const { return owners_.at(owner); }
     // Whether anything was left out.
     bool Capped() const { return capped_; }
+    // Says that references were not read (the read budget was spent): like a
+    // full map, the map then claims nothing unreferenced after its furthest range.
+    void MarkIncomplete() { capped_ = true; }
 
     // The map of a file of fileSize bytes; the builder is spent.
     ByteMap Finish(std::uint64_t fileSize);

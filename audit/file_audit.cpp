@@ -182,6 +182,8 @@ AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* si
     if (outcome.problem != HeaderProblem::None)
         context.Report(HeaderFinding(outcome.problem), read.faultOffset, "", std::nullopt, outcome.problemText);
     const bool capped = auditor.Map().Capped();
+    if (context.budget.spent)
+        auditor.Map().MarkIncomplete();
     outcome.map = auditor.Map().Finish(fileSize);
     if (cap)
         cap->EndStructure();
@@ -193,12 +195,10 @@ AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* si
                        "The file references more than " + std::to_string(MapBuilder::kMaxReferences)
                            + " separate ranges; the map and its layout findings hold the first of them and claim "
                              "nothing unreferenced after the last.");
-    if (context.budget.spent) {
-        outcome.map.complete = false;
+    if (context.budget.spent)
         context.Report(FindingId::MapLimit, 0, "", std::nullopt,
                        "The file's value areas hold more bytes than are read of one file (twice its size and "
                        "16 MiB besides); the rest were not mapped or checked.");
-    }
     if (cap) {
         cap->EndFile();
         bound->EndFile();

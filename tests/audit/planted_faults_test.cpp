@@ -2,6 +2,7 @@
 // both formats: the audit names the fault's id, and no other error.
 #include "analysis/memory_source.h"
 #include "audit/file_audit.h"
+#include "anatomy/value_cursor.h"
 #include "audit/finding_cap.h"
 #include "tests/audit/audit_fixtures.h"
 #include "tests/support/byte_orders.h"
@@ -574,6 +575,40 @@ TEST(PlantedFaults, FindingsOfOneFileAreBounded)
                   + std::to_string(more.offset) + ".");
     // The first left out is the entry after the last listed, in the same IFD or the next.
     EXPECT_GT(more.offset, findings[limit - 1].offset);
+}
+
+// IFDs whose strips all name one big area of offsets and byte counts spend
+// the file's read budget; the references not read may lie anywhere, so the
+// bytes after the map's furthest range are unmapped, not unreferenced.
+TEST(PlantedFaults, SpentReadBudgetClaimsNothingUnreferencedAfterTheFurthestRange)
+{
+    constexpr std::uint64_t kValues = 200'000, kIfds = 25, kTail = 100;
+    StructureBuilder b(ByteOrder::Little, false);
+    const std::uint64_t area = b.Size();
+    b.AppendBytes(std::vector<std::uint8_t>(kValues * 4));
+    std::size_t next = 4;
+    for (std::size_t i = 0; i < kIfds; ++i) {
+        b.PutOffset(next, b.Size());
+        next = b.AppendIfd({b.AtOffset(273, 4, kValues, area), b.AtOffset(279, 4, kValues, area)});
+    }
+    const std::uint64_t furthest = b.Size();
+    b.AppendBytes(std::vector<std::uint8_t>(kTail, 0xAB));
+    ASSERT_GT(2 * kIfds * kValues * 4, anatomy::ReadBudget::ForFile(b.Size()).bytesLeft) << "the file spends the budget";
+    MemorySource source(b.Bytes());
+    Gathered gathered;
+    const AuditOutcome outcome = AuditFile(source, b.Size(), &gathered);
+
+    EXPECT_FALSE(outcome.map.complete);
+    EXPECT_EQ(outcome.map.coverage.unmapped, kTail);
+    for (const Region& region : outcome.map.regions)
+        EXPECT_FALSE(region.kind == RegionKind::Unreferenced && region.end > furthest)
+            << "unreferenced " << region.start << "-" << region.end;
+    bool limit = false;
+    for (const Finding& finding : gathered.findings) {
+        EXPECT_NE(finding.id, FindingId::UnreferencedBytes) << finding.text;
+        limit = limit || finding.id == FindingId::MapLimit;
+    }
+    EXPECT_TRUE(limit);
 }
 
 class CleanImage : public ::testing::TestWithParam<std::tuple<ByteOrder, bool>> {};
