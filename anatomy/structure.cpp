@@ -62,7 +62,8 @@ class StructureReader {
 public:
     StructureReader(ByteSource& file, std::uint64_t fileSize, const StructureHeader& header, StructureVisitor& visitor)
         : file_(file), fileSize_(fileSize), header_(header), layout_(LayoutOf(header.format)), visitor_(visitor),
-          childBudget_(ReadBudget::ForFile(fileSize))
+          bounds_(ReaderBounds::ForFile(fileSize)), entriesLeft_(bounds_.entries), linksLeft_(bounds_.links),
+          childBudget_{SaturatingMul(bounds_.links, layout_.nextSize), false}
     {
     }
 
@@ -75,6 +76,8 @@ public:
             Frame& top = stack_.back();
             if (top.nextChild < top.children.size()) {
                 const PendingChild child = std::move(top.children[top.nextChild++]);
+                if (linksLeft_ == 0)
+                    top.nextChild = top.children.size(); // one capped link stands for the rest
                 const Chain chain{top.path + "/" + child.name, child.kind, top.chain.depth + 1, false, way_.size()};
                 Follow({LinkKind::Child, chain.head, top.path, child.tag, child.offset, child.position}, chain, 0,
                        child.capped, child.unfollowed);
@@ -96,11 +99,11 @@ private:
             return LinkOutcome::InHeader;
         if (link.offset >= fileSize_)
             return LinkOutcome::PastEnd;
-        if (onWay_.Contains(link.offset))
+        if (read_.OnWay(link.offset))
             return LinkOutcome::Loop;
         if (read_.Contains(link.offset))
             return LinkOutcome::NamedTwice;
-        if (capped || chain.depth > kMaxDepth || read_.Size() >= kMaxIfds || entryBudget_ == 0)
+        if (capped || chain.depth > kMaxDepth || read_.Size() >= kMaxIfds || entriesLeft_ == 0)
             return LinkOutcome::Capped;
         return LinkOutcome::Read;
     }
@@ -109,13 +112,16 @@ private:
     bool Follow(IfdLink link, const Chain& chain, std::uint64_t index, bool capped,
                 std::optional<LinkOutcome> unfollowed)
     {
-        const LinkOutcome outcome = unfollowed ? *unfollowed : Classify(link, chain, capped);
+        const LinkOutcome outcome = linksLeft_ == 0 ? LinkOutcome::Capped
+                                    : unfollowed    ? *unfollowed
+                                                    : Classify(link, chain, capped);
+        linksLeft_ -= linksLeft_ > 0;
         visitor_.OnLink(link, outcome);
         if (outcome != LinkOutcome::Read)
             return false;
         read_.Insert(link.offset);
-        onWay_.Insert(link.offset);
-        way_.push_back(link.offset);
+        if (!chain.main)
+            way_.push_back(link.offset);
         Frame frame{chain, index, std::move(link.path), {}, 0, std::nullopt};
         const Ifd ifd = ReadIfd(frame.path, chain, link.offset);
         visitor_.OnIfd(ifd);
@@ -132,7 +138,7 @@ private:
     void LeaveChain(const Chain& chain)
     {
         while (way_.size() > chain.wayMark) {
-            onWay_.Erase(way_.back());
+            read_.LeaveWay(way_.back());
             way_.pop_back();
         }
     }
@@ -156,9 +162,9 @@ private:
         const std::uint64_t entriesBytes = SaturatingMul(ifd.declaredCount, layout_.entrySize);
         ifd.declaredSize = SaturatingAdd(SaturatingAdd(layout_.countSize, entriesBytes), layout_.nextSize);
         const std::uint64_t whole = std::min(ifd.declaredCount, (fileSize_ - entriesStart) / layout_.entrySize);
-        const std::uint64_t kept = std::min({whole, kMaxEntriesKept, entryBudget_});
+        const std::uint64_t kept = std::min({whole, kMaxEntriesKept, entriesLeft_});
         const std::uint64_t readEntries = ReadEntries(entriesStart, kept);
-        entryBudget_ -= readEntries;
+        entriesLeft_ -= readEntries;
         ifd.entriesCapped = whole > kept;
         ifd.entries = entries_;
         if (readEntries < kept)
@@ -264,20 +270,30 @@ private:
     StructureHeader header_;
     IfdLayout layout_;
     StructureVisitor& visitor_;
+    // The IFDs read, those on the way to the one being read marked.
     OffsetSet read_;
-    // The IFDs on the way to the one being read, as a set and in the order
-    // they were met, to unwind when a chain ends.
-    OffsetSet onWay_;
+    // The IFDs of child chains on the way, in the order they were met, to
+    // unwind when a chain ends. The main chain's stay on the way till the
+    // reading ends.
     std::vector<std::uint64_t> way_;
     std::vector<Frame> stack_;
     std::vector<Entry> entries_;
     std::vector<std::uint8_t> block_;
-    std::uint64_t entryBudget_ = kMaxEntriesInAll;
-    // Bytes of child offsets read from value areas.
+    ReaderBounds bounds_;
+    std::uint64_t entriesLeft_;
+    std::uint64_t linksLeft_;
+    // Bytes of child offsets read from value areas: those of as many
+    // offsets as links may be handed on.
     ReadBudget childBudget_;
 };
 
 } // namespace
+
+ReaderBounds ReaderBounds::ForFile(std::uint64_t fileSize)
+{
+    constexpr std::uint64_t kBesides = std::uint64_t{1} << 16;
+    return {std::min(kMaxEntriesInAll, fileSize / 4 + kBesides), fileSize / 2 + kBesides};
+}
 
 StructureOutcome ReadHeader(ByteSource& file, std::uint64_t fileSize)
 {
