@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -79,6 +80,8 @@ public:
     // its columns, JSON those of form Tsv).
     Record& Add(std::string_view key, FieldValue value, Form form = Form::Both)
     {
+        if (size_ == fields_.size())
+            throw std::logic_error("a record of more fields than it has room for");
         fields_[size_++] = {key, value, form};
         return *this;
     }
