@@ -21,14 +21,12 @@ void OffsetSet::Grow()
             slots_[SlotOf(held & ~kOnWay)] = held;
 }
 
-bool OffsetSet::Contains(std::uint64_t offset) const
+OffsetSet::Mark OffsetSet::MarkOf(std::uint64_t offset) const
 {
-    return !slots_.empty() && slots_[SlotOf(offset)] != 0;
-}
-
-bool OffsetSet::OnWay(std::uint64_t offset) const
-{
-    return !slots_.empty() && (slots_[SlotOf(offset)] & kOnWay) != 0;
+    const std::uint64_t held = slots_.empty() ? 0 : slots_[SlotOf(offset)];
+    if (held == 0)
+        return Mark::Absent;
+    return (held & kOnWay) != 0 ? Mark::OnWay : Mark::Read;
 }
 
 bool OffsetSet::Insert(std::uint64_t offset)

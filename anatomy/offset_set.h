@@ -17,8 +17,9 @@ public:
     // Adds offset (not 0, below 2^63), on the way; returns false when it was
     // there already.
     bool Insert(std::uint64_t offset);
-    bool Contains(std::uint64_t offset) const;
-    bool OnWay(std::uint64_t offset) const;
+    enum class Mark { Absent, Read, OnWay };
+    // Whether offset is there and on the way, in one probe.
+    Mark MarkOf(std::uint64_t offset) const;
     // Keeps offset, no longer on the way.
     void LeaveWay(std::uint64_t offset);
     std::size_t Size() const { return size_; }

@@ -99,10 +99,14 @@ private:
             return LinkOutcome::InHeader;
         if (link.offset >= fileSize_)
             return LinkOutcome::PastEnd;
-        if (read_.OnWay(link.offset))
+        switch (read_.MarkOf(link.offset)) {
+        case OffsetSet::Mark::OnWay:
             return LinkOutcome::Loop;
-        if (read_.Contains(link.offset))
+        case OffsetSet::Mark::Read:
             return LinkOutcome::NamedTwice;
+        case OffsetSet::Mark::Absent:
+            break;
+        }
         if (capped || chain.depth > kMaxDepth || read_.Size() >= kMaxIfds || entriesLeft_ == 0)
             return LinkOutcome::Capped;
         return LinkOutcome::Read;
@@ -152,12 +156,19 @@ private:
     {
         Ifd ifd{path, offset, 0, 0, {}, true, std::nullopt, chain.depth, chain.kind, false};
         entries_.clear();
-        std::array<std::uint8_t, 8> count{};
-        const std::span<std::uint8_t> countField(count.data(), layout_.countSize);
-        if (fileSize_ - offset < layout_.countSize || file_.ReadAt(offset, countField) != countField.size())
+        // The count field and the bytes of a next field behind it, in one
+        // read: an IFD of no entries costs no second one.
+        std::array<std::uint8_t, 16> head{};
+        if (fileSize_ - offset < layout_.countSize)
             return ifd;
-        ifd.declaredCount = header_.format == TiffFormat::Big ? Load64(countField, 0, header_.order)
-                                                              : Load16(countField, 0, header_.order);
+        const std::size_t headSize =
+            static_cast<std::size_t>(std::min<std::uint64_t>(layout_.countSize + layout_.nextSize, fileSize_ - offset));
+        const std::span<std::uint8_t> headBytes(head.data(), headSize);
+        const std::size_t headHeld = std::min(file_.ReadAt(offset, headBytes), headSize);
+        if (headHeld < layout_.countSize)
+            return ifd;
+        ifd.declaredCount = header_.format == TiffFormat::Big ? Load64(headBytes, 0, header_.order)
+                                                              : Load16(headBytes, 0, header_.order);
         const std::uint64_t entriesStart = offset + layout_.countSize;
         const std::uint64_t entriesBytes = SaturatingMul(ifd.declaredCount, layout_.entrySize);
         ifd.declaredSize = SaturatingAdd(SaturatingAdd(layout_.countSize, entriesBytes), layout_.nextSize);
@@ -169,7 +180,10 @@ private:
         ifd.entries = entries_;
         if (readEntries < kept)
             return ifd; // a failed read: what arrived stands, nothing after it
-        if (whole == ifd.declaredCount && fileSize_ - entriesStart - entriesBytes >= layout_.nextSize) {
+        if (ifd.declaredCount == 0 && headHeld == layout_.countSize + layout_.nextSize) {
+            ifd.next = LoadField(headBytes, layout_.countSize);
+            ifd.truncated = false;
+        } else if (whole == ifd.declaredCount && fileSize_ - entriesStart - entriesBytes >= layout_.nextSize) {
             std::array<std::uint8_t, 8> next{};
             const std::span<std::uint8_t> nextField(next.data(), layout_.nextSize);
             if (file_.ReadAt(entriesStart + entriesBytes, nextField) == nextField.size()) {

@@ -24,11 +24,9 @@ TEST(OffsetSet, EveryOffsetKeepsItsMarkThroughGrowth)
     }
     EXPECT_FALSE(set.Insert(offsets[0])) << "inserted twice";
     EXPECT_FALSE(set.Insert(offsets[1])) << "inserted twice";
-    EXPECT_FALSE(set.Contains(1)) << "never there";
-    EXPECT_FALSE(set.OnWay(1)) << "never there";
+    EXPECT_EQ(set.MarkOf(1), OffsetSet::Mark::Absent) << "never there";
     for (std::size_t i = 0; i < offsets.size(); ++i) {
-        EXPECT_TRUE(set.Contains(offsets[i])) << offsets[i];
-        EXPECT_EQ(set.OnWay(offsets[i]), i % 3 != 0) << offsets[i];
+        EXPECT_EQ(set.MarkOf(offsets[i]), i % 3 != 0 ? OffsetSet::Mark::OnWay : OffsetSet::Mark::Read) << offsets[i];
     }
     EXPECT_EQ(set.Size(), offsets.size());
 }
@@ -40,9 +38,8 @@ TEST(OffsetSet, TheMarkLeavesTheLargestOffsetWhole)
     OffsetSet set;
     ASSERT_TRUE(set.Insert(kLargest));
     set.LeaveWay(kLargest);
-    EXPECT_TRUE(set.Contains(kLargest));
-    EXPECT_FALSE(set.OnWay(kLargest));
-    EXPECT_FALSE(set.Contains(kLargest >> 1));
+    EXPECT_EQ(set.MarkOf(kLargest), OffsetSet::Mark::Read);
+    EXPECT_EQ(set.MarkOf(kLargest >> 1), OffsetSet::Mark::Absent);
 }
 
 } // namespace
