@@ -62,8 +62,8 @@ class StructureReader {
 public:
     StructureReader(ByteSource& file, std::uint64_t fileSize, const StructureHeader& header, StructureVisitor& visitor)
         : file_(file), fileSize_(fileSize), header_(header), layout_(LayoutOf(header.format)), visitor_(visitor),
-          bounds_(ReaderBounds::ForFile(fileSize)), entriesLeft_(bounds_.entries), linksLeft_(bounds_.links),
-          childBudget_{SaturatingMul(bounds_.links, layout_.nextSize), false}
+          bounds_(ReaderBounds::ForFile(fileSize)), entriesLeft_(bounds_.entries),
+          linksLeft_(bounds_.links), childBudget_{SaturatingMul(bounds_.links, layout_.nextSize), false}
     {
     }
 
@@ -116,10 +116,11 @@ private:
     bool Follow(IfdLink link, const Chain& chain, std::uint64_t index, bool capped,
                 std::optional<LinkOutcome> unfollowed)
     {
-        const LinkOutcome outcome = linksLeft_ == 0 ? LinkOutcome::Capped
-                                    : unfollowed    ? *unfollowed
-                                                    : Classify(link, chain, capped);
-        linksLeft_ -= linksLeft_ > 0;
+        LinkOutcome outcome = LinkOutcome::Capped;
+        if (linksLeft_ > 0) {
+            outcome = unfollowed ? *unfollowed : Classify(link, chain, capped);
+            --linksLeft_;
+        }
         visitor_.OnLink(link, outcome);
         if (outcome != LinkOutcome::Read)
             return false;

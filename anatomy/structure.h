@@ -111,7 +111,9 @@ public:
 
     virtual void OnHeader(const StructureHeader&) {}
     // Every first, next and child offset met, once each; beyond the cap of
-    // children of one IFD only the first offset is met, as Capped. A child
+    // children of one IFD only the first offset is met, as Capped, and
+    // beyond ReaderBounds::links only one child offset and the next offset
+    // of each IFD still to finish, as Capped. A child
     // pointer that names no offset in the file is met once, as NotOffsetType
     // or NoOffset, with the path its next child would get.
     virtual void OnLink(const IfdLink&, LinkOutcome) {}
@@ -160,10 +162,11 @@ inline constexpr std::uint64_t kMaxEntriesInAll = std::uint64_t{1} << 25;
 struct ReaderBounds {
     // Entries read in all: min(kMaxEntriesInAll, size / 4 + 2^16).
     std::uint64_t entries;
-    // Links handed on, of every outcome: size / 2 + 2^16. Beyond it, one
-    // link of each IFD whose children or next IFD are still to come is met,
-    // as Capped, and no more. An IFD is read only through a link, so the IFDs
-    // read are at most min(kMaxIfds, links) too.
+    // Links handed on, of every outcome: size / 2 + 2^16. Beyond it, only
+    // one child link and the next link of each IFD still to finish are met,
+    // as Capped: two more at most for each level of children. An IFD is
+    // read only through a link, so the IFDs read are at most
+    // min(kMaxIfds, links) too.
     std::uint64_t links;
 
     static ReaderBounds ForFile(std::uint64_t fileSize);
