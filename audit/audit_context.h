@@ -34,7 +34,7 @@ struct AuditContext {
                 std::string text) const
     {
         if (sink)
-            sink->Report({offset, id, std::string(path), tag, Sentence(std::move(text))});
+            sink->Report({offset, id, std::string(path), tag, Sentence(std::move(text)), std::nullopt});
     }
 };
 

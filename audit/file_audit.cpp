@@ -169,9 +169,12 @@ private:
 
 AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* sink)
 {
+    std::optional<FileFindingBound> bound;
     std::optional<FindingCap> cap;
-    if (sink)
-        cap.emplace(*sink);
+    if (sink) {
+        bound.emplace(*sink, fileSize);
+        cap.emplace(*bound);
+    }
     Auditor auditor(file, fileSize, cap ? &*cap : nullptr);
     AuditOutcome outcome;
     const anatomy::StructureOutcome read = anatomy::ReadStructure(file, fileSize, auditor);
@@ -199,8 +202,10 @@ AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* si
                        "The file's value areas hold more bytes than are read of one file (twice its size and "
                        "16 MiB besides); the rest were not mapped or checked.");
     }
-    if (cap)
+    if (cap) {
         cap->EndFile();
+        bound->EndFile();
+    }
     return outcome;
 }
 

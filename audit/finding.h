@@ -44,6 +44,7 @@ enum class FindingId : std::uint8_t {
     SharedRange,
     UnreferencedBytes,
     MapLimit,
+    FindingLimit,
 };
 
 // A finding's stable name and its severity.
@@ -54,7 +55,7 @@ struct FindingKind {
 };
 
 // Every kind of finding, in the order of FindingId.
-inline constexpr std::array<FindingKind, 29> kFindingKinds{{
+inline constexpr std::array<FindingKind, 30> kFindingKinds{{
     {FindingId::NotTiff, "not-tiff", Severity::Error},
     {FindingId::UnknownVersion, "unknown-version", Severity::Error},
     {FindingId::BadBigTiffHeader, "bad-bigtiff-header", Severity::Error},
@@ -84,6 +85,8 @@ inline constexpr std::array<FindingKind, 29> kFindingKinds{{
     {FindingId::SharedRange, "shared-range", Severity::Note},
     {FindingId::UnreferencedBytes, "unreferenced-bytes", Severity::Note},
     {FindingId::MapLimit, "map-limit", Severity::Note},
+    // Its severity is that of the most severe finding it stands for (Finding::severity).
+    {FindingId::FindingLimit, "finding-limit", Severity::Note},
 }};
 
 constexpr const FindingKind& KindOf(FindingId id)
@@ -99,7 +102,15 @@ struct Finding {
     std::string path;                 // the IFD path; empty where none applies
     std::optional<std::uint16_t> tag; // the entry's tag, where one applies
     std::string text;
+    // Where it differs from its kind's: a finding-limit's is the most severe
+    // of the findings it stands for, so that a file with errors left out fails.
+    std::optional<Severity> severity;
 };
+
+constexpr Severity SeverityOf(const Finding& finding)
+{
+    return finding.severity.value_or(KindOf(finding.id).severity);
+}
 
 // Receives a file's findings as they are made.
 class FindingSink {

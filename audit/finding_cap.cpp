@@ -37,8 +37,8 @@ FindingCap::Scope& FindingCap::ScopeOf(const std::string& path)
 void FindingCap::Report(Finding finding)
 {
     Scope& scope = ScopeOf(finding.path);
-    auto tally = std::find_if(scope.tallies.begin(), scope.tallies.end(),
-                              [&](const Tally& t) { return t.id == finding.id; });
+    auto tally =
+        std::find_if(scope.tallies.begin(), scope.tallies.end(), [&](const Tally& t) { return t.id == finding.id; });
     if (tally == scope.tallies.end()) {
         scope.tallies.push_back({finding.id});
         tally = scope.tallies.end() - 1;
@@ -61,11 +61,10 @@ void FindingCap::Close(Scope& scope)
         finding.offset = tally.firstLeftOut;
         finding.id = tally.id;
         finding.path = scope.path;
-        finding.text = (scope.path.empty() ? std::string("The file") : scope.path) + " has "
-            + std::to_string(more) + " more " + std::string(KindOf(tally.id).name)
-            + (more == 1 ? " finding" : " findings") + " than the " + std::to_string(kMaxPerId)
-            + " listed of one id per " + (scope.path.empty() ? "file" : "IFD") + ", the first at "
-            + std::to_string(tally.firstLeftOut) + ".";
+        finding.text = (scope.path.empty() ? std::string("The file") : scope.path) + " has " + std::to_string(more)
+            + " more " + std::string(KindOf(tally.id).name) + (more == 1 ? " finding" : " findings") + " than the "
+            + std::to_string(kMaxPerId) + " listed of one id per " + (scope.path.empty() ? "file" : "IFD")
+            + ", the first at " + std::to_string(tally.firstLeftOut) + ".";
         sink_.Report(std::move(finding));
     }
     scope.tallies.clear();
@@ -87,6 +86,47 @@ void FindingCap::EndFile()
     open_.clear();
     layoutScopes_.clear();
     Close(file_);
+}
+
+void FileFindingBound::Report(Finding finding)
+{
+    if (passed_ < limit_) {
+        ++passed_;
+        sink_.Report(std::move(finding));
+        return;
+    }
+    if (leftOut_[0] + leftOut_[1] + leftOut_[2] == 0)
+        firstLeftOut_ = finding.offset;
+    ++leftOut_[static_cast<std::size_t>(SeverityOf(finding))];
+}
+
+void FileFindingBound::EndFile()
+{
+    const std::uint64_t more = leftOut_[0] + leftOut_[1] + leftOut_[2];
+    if (more == 0)
+        return;
+    constexpr std::array kSeverities{Severity::Error, Severity::Warning, Severity::Note};
+    std::string bySeverity;
+    Severity mostSevere = Severity::Note;
+    for (const Severity severity : kSeverities) {
+        const std::uint64_t count = leftOut_[static_cast<std::size_t>(severity)];
+        if (count == 0)
+            continue;
+        if (bySeverity.empty())
+            mostSevere = severity;
+        else
+            bySeverity += ", ";
+        bySeverity += std::to_string(count) + " " + std::string(SeverityName(severity)) + (count == 1 ? "" : "s");
+    }
+    Finding finding;
+    finding.offset = firstLeftOut_;
+    finding.id = FindingId::FindingLimit;
+    finding.severity = mostSevere;
+    finding.text = "The file has " + std::to_string(more) + (more == 1 ? " more finding" : " more findings")
+        + " than the " + std::to_string(limit_) + " listed of one file (one per " + std::to_string(kBytesPerFinding)
+        + " bytes of the file and " + std::to_string(kBesides) + " besides): " + bySeverity + ", the first at "
+        + std::to_string(firstLeftOut_) + ".";
+    sink_.Report(std::move(finding));
 }
 
 } // namespace tagskop::audit

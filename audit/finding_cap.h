@@ -2,6 +2,7 @@
 
 #include "audit/finding.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -49,6 +50,32 @@ private:
     std::vector<Scope> open_;
     std::unordered_map<std::string, std::size_t> layoutScopes_;
     bool layout_ = false;
+};
+
+// Passes a file's findings on, at most Limit(fileSize) of them: one per 32
+// bytes of the file and 4096 besides, which no real file comes near; a
+// small file can still name tens of thousands of IFDs, each with its own
+// findings. The rest are counted by severity, and at the end of the file one
+// finding-limit says how many more there were, with the severity of the most
+// severe among them.
+class FileFindingBound final : public FindingSink {
+public:
+    static constexpr std::uint64_t kBytesPerFinding = 32;
+    static constexpr std::uint64_t kBesides = 4096;
+    static constexpr std::uint64_t Limit(std::uint64_t fileSize) { return fileSize / kBytesPerFinding + kBesides; }
+
+    FileFindingBound(FindingSink& sink, std::uint64_t fileSize) : sink_(sink), limit_(Limit(fileSize)) {}
+
+    void Report(Finding finding) override;
+    // The file ends: the finding-limit, where findings were left out.
+    void EndFile();
+
+private:
+    FindingSink& sink_;
+    std::uint64_t limit_;
+    std::uint64_t passed_ = 0;
+    std::array<std::uint64_t, 3> leftOut_{}; // by severity
+    std::uint64_t firstLeftOut_ = 0;         // the offset of the first finding left out
 };
 
 } // namespace tagskop::audit

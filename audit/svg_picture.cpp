@@ -16,10 +16,6 @@ constexpr double kMaxBoxWidth = 220;
 constexpr double kLegendHeight = 40;
 constexpr std::string_view kAlarm = "#d00000";
 
-constexpr std::array<RegionKind, 8> kKinds{RegionKind::Header, RegionKind::Ifd,         RegionKind::Values,
-                                           RegionKind::Strips, RegionKind::Tiles,       RegionKind::Jpeg,
-                                           RegionKind::Free,   RegionKind::Unreferenced};
-
 // Numbers in the document with two decimals, whatever the locale's
 // separator: coordinates are never negative nor huge.
 std::string Number(double value)
@@ -103,12 +99,12 @@ std::string Legend()
     std::string out = "<g class=\"legend\">\n";
     double x = SvgPicture::kMargin;
     const double y = 14;
-    for (const RegionKind kind : kKinds) {
-        AppendRect(out, x, y, 14, 14, KindColour(kind), "><title>");
-        out += KindName(kind);
+    for (const RegionKindFacts& kind : kRegionKinds) {
+        AppendRect(out, x, y, 14, 14, kind.colour, "><title>");
+        out += kind.name;
         out += "</title></rect>\n";
-        AppendText(out, x + 18, y + 12, "12", KindName(kind));
-        x += 30 + 7.5 * static_cast<double>(KindName(kind).size());
+        AppendText(out, x + 18, y + 12, "12", kind.name);
+        x += 30 + 7.5 * static_cast<double>(kind.name.size());
     }
     AppendRect(out, x, y + 9, 14, 4, kAlarm, "/>\n");
     AppendText(out, x + 18, y + 12, "12", "overlap");

@@ -12,14 +12,15 @@ FindingWriter::FindingWriter(StructurePrinter& printer) : printer_(printer)
 void FindingWriter::Report(audit::Finding finding)
 {
     const audit::FindingKind& kind = audit::KindOf(finding.id);
+    const audit::Severity severity = audit::SeverityOf(finding);
     printer_.Write(Record("finding")
                        .Add("offset", finding.offset)
-                       .Add("severity", Word{audit::SeverityName(kind.severity)})
+                       .Add("severity", Word{audit::SeverityName(severity)})
                        .Add("id", Word{kind.name})
                        .Add("path", finding.path.empty() ? FieldValue(Null{}) : std::string_view(finding.path))
                        .Add("tag", finding.tag ? FieldValue(std::uint64_t{*finding.tag}) : Null{})
                        .Add("text", std::string_view(finding.text)));
-    ++counts_[static_cast<std::size_t>(kind.severity)];
+    ++counts_[static_cast<std::size_t>(severity)];
 }
 
 void FindingWriter::End(bool opened, const std::string& failure)

@@ -50,6 +50,7 @@ void WriteMap(StructurePrinter& printer, const PathAudit& audit)
                           .Add("unreferenced", map.coverage.unreferenced)
                           .Add("past_end", map.coverage.pastEnd)
                           .Add("pad", map.coverage.pad)
+                          .Add("unmapped", map.coverage.unmapped)
                           .Add("text", Cells{text}, Form::Tsv));
     } else {
         printer.Write(Record("coverage", Form::Json).Add("coverage", Null{}));

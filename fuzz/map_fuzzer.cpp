@@ -5,10 +5,12 @@
 // is shared), coverage that adds up to the file's size with shares of at most
 // 100%, nothing unreferenced after the map's limit,
 // every IFD and value area the reader met in the map as its own region, and
-// findings of the catalogue only.
+// findings of the catalogue only, no more of one file than its bound, a
+// finding-limit only as the last of them.
 #include "analysis/memory_source.h"
 #include "anatomy/structure.h"
 #include "audit/file_audit.h"
+#include "audit/finding_cap.h"
 #include "fuzz/invariant.h"
 
 #include <cstdio>
@@ -43,9 +45,12 @@ public:
         Check(static_cast<std::size_t>(finding.id) < kFindingKinds.size(), "a finding outside the catalogue");
         Check(!finding.text.empty() && finding.text.find('\n') == std::string::npos, "a finding without one line");
         Check(!finding.tag || !finding.path.empty(), "a finding of a tag without its IFD");
+        Check(!limitSeen, "a finding after the finding-limit");
+        limitSeen = finding.id == FindingId::FindingLimit;
         ++count;
     }
     std::size_t count = 0;
+    bool limitSeen = false;
 };
 
 void CheckRegions(const ByteMap& map)
@@ -143,6 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemorySource source(bytes);
     Findings findings;
     const AuditOutcome outcome = AuditFile(source, size, &findings);
+    Check(findings.count <= FileFindingBound::Limit(size) + (findings.limitSeen ? 1 : 0),
+          "more findings than the bound of one file");
     CheckRegions(outcome.map);
     CheckAgainstReader(outcome.map, bytes);
     MemorySource again(bytes);

@@ -1,5 +1,6 @@
 #include "audit/byte_map.h"
 #include "audit/map_text.h"
+#include "tests/audit/audit_fixtures.h"
 #include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 namespace tagskop::audit {
 namespace {
+
+using testing::MapOf;
 
 Reference Header()
 {
@@ -27,15 +30,6 @@ Reference Values(std::uint64_t start, std::uint64_t size, std::uint16_t tag)
 Reference Block(RegionKind kind, std::uint64_t start, std::uint64_t size, std::uint64_t index, std::uint16_t tag = 273)
 {
     return {start, size, kind, 0, tag, index};
-}
-
-ByteMap MapOf(const std::vector<Reference>& references, std::uint64_t fileSize)
-{
-    MapBuilder builder;
-    builder.AddOwner("IFD0");
-    for (const Reference& reference : references)
-        builder.Add(reference);
-    return builder.Finish(fileSize);
 }
 
 std::vector<std::string> Rows(const ByteMap& map)
@@ -144,8 +138,8 @@ const MapCase kMapCases[] = {
     {"RegionInsideAnotherThenAThirdInsideTheFirst",
      {Header(), Values(8, 32, 270), Values(10, 4, 305), Values(20, 4, 306)},
      40,
-     {"0\t8\t8\theader\t\t\t\t", "8\t40\t32\tvalues\tIFD0\t270\t\toverlap",
-      "10\t14\t4\tvalues\tIFD0\t305\t\toverlap", "20\t24\t4\tvalues\tIFD0\t306\t\toverlap"},
+     {"0\t8\t8\theader\t\t\t\t", "8\t40\t32\tvalues\tIFD0\t270\t\toverlap", "10\t14\t4\tvalues\tIFD0\t305\t\toverlap",
+      "20\t24\t4\tvalues\tIFD0\t306\t\toverlap"},
      {40, 0, 0, 0}},
     // Beyond the end nothing is shared or overlaps, nor is it odd: it is past-end.
     {"PastTheEndIsPastEndAndNothingElse",

@@ -1,4 +1,5 @@
 #include "audit/layout_findings.h"
+#include "tests/audit/audit_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -8,27 +9,8 @@
 namespace tagskop::audit {
 namespace {
 
-class Gathered : public FindingSink {
-public:
-    void Report(Finding finding) override { findings.push_back(std::move(finding)); }
-    std::vector<std::string> Ids() const
-    {
-        std::vector<std::string> ids;
-        for (const Finding& finding : findings)
-            ids.emplace_back(KindOf(finding.id).name);
-        return ids;
-    }
-    std::vector<Finding> findings;
-};
-
-ByteMap MapOf(const std::vector<Reference>& references, std::uint64_t fileSize)
-{
-    MapBuilder builder;
-    builder.AddOwner("IFD0");
-    for (const Reference& reference : references)
-        builder.Add(reference);
-    return builder.Finish(fileSize);
-}
+using testing::Gathered;
+using testing::MapOf;
 
 Gathered LayoutOf(const std::vector<Reference>& references, std::uint64_t fileSize)
 {
@@ -54,8 +36,9 @@ TEST(LayoutFindings, OverlapIsReportedOnceAtTheLaterRegionAndNamesBoth)
     EXPECT_EQ(found.findings[0].offset, 12u);
     EXPECT_EQ(found.findings[0].path, "IFD0");
     EXPECT_EQ(found.findings[0].tag, 270);
-    EXPECT_EQ(found.findings[0].text, "The strips of StripOffsets (273) in IFD0 (block 0) at 8-18 and the values of "
-                                      "ImageDescription (270) in IFD0 at 12-16 overlap.");
+    EXPECT_EQ(found.findings[0].text,
+              "The strips of StripOffsets (273) in IFD0 (block 0) at 8-18 and the values of "
+              "ImageDescription (270) in IFD0 at 12-16 overlap.");
 }
 
 TEST(LayoutFindings, SameBytesOfTwoKindsAreAnOverlap)
@@ -63,8 +46,9 @@ TEST(LayoutFindings, SameBytesOfTwoKindsAreAnOverlap)
     const Gathered found =
         LayoutOf({kHeader, {8, 4, RegionKind::Strips, 0, 273, 0}, {8, 4, RegionKind::Values, 0, 270, 0}}, 12);
     ASSERT_EQ(found.Ids(), std::vector<std::string>{"overlap"});
-    EXPECT_EQ(found.findings[0].text, "The values of ImageDescription (270) in IFD0 at 8-12 and the strips of "
-                                      "StripOffsets (273) in IFD0 (block 0) take the same bytes.");
+    EXPECT_EQ(found.findings[0].text,
+              "The values of ImageDescription (270) in IFD0 at 8-12 and the strips of "
+              "StripOffsets (273) in IFD0 (block 0) take the same bytes.");
 }
 
 // A region that holds a second and, after it, a third: the third overlaps
@@ -79,8 +63,9 @@ TEST(LayoutFindings, RegionsInsideAnotherAreOneRunOfOverlaps)
                                     46);
     ASSERT_EQ(found.Ids(), std::vector<std::string>{"overlap"});
     EXPECT_EQ(found.findings[0].offset, 10u);
-    EXPECT_EQ(found.findings[0].text, "The values of ImageDescription (270) in IFD0 at 8-40, the values of Software "
-                                      "(305) in IFD0 at 10-14 and 1 more region up to 40 overlap.");
+    EXPECT_EQ(found.findings[0].text,
+              "The values of ImageDescription (270) in IFD0 at 8-40, the values of Software "
+              "(305) in IFD0 at 10-14 and 1 more region up to 40 overlap.");
 }
 
 TEST(LayoutFindings, RunsApartAreAFindingEach)
@@ -156,9 +141,14 @@ TEST(LayoutFindings, UnreferencedBytesAreOneNoteWithTheTotalBeyondPad)
          30,
          18,
          "No structure references 10 bytes (33.3% of the file) in 2 runs, the first at 18-20."},
-        {{kHeader, {8, 6, RegionKind::Ifd, 0, 0, 0}}, 15, 14,
+        {{kHeader, {8, 6, RegionKind::Ifd, 0, 0, 0}},
+         15,
+         14,
          "No structure references 1 byte (6.7% of the file) in 1 run, the first at 14-15."},
-        {{kHeader}, 10'000, 8, "No structure references 9992 bytes (99.9% of the file) in 1 run, the first at 8-10000."},
+        {{kHeader},
+         10'000,
+         8,
+         "No structure references 9992 bytes (99.9% of the file) in 1 run, the first at 8-10000."},
     };
     for (const UnreferencedCase& c : cases) {
         const Gathered found = LayoutOf(c.references, c.fileSize);

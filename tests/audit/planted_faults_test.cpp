@@ -3,6 +3,7 @@
 #include "analysis/memory_source.h"
 #include "audit/file_audit.h"
 #include "audit/finding_cap.h"
+#include "tests/audit/audit_fixtures.h"
 #include "tests/support/byte_orders.h"
 #include "tests/support/case_name.h"
 #include "tests/support/structure_builder.h"
@@ -102,7 +103,7 @@ struct FaultCase {
     const char* id;               // the finding that must be there
     std::set<std::string> errors; // the errors there may be besides
     std::function<void(ImageFile&)> plant;
-    Severity severity;                                    // the finding's
+    Severity severity;                                     // the finding's
     std::function<std::uint64_t(const ImageFile&)> offset; // where the finding lies
     bool bigTiffOnly = false;
 };
@@ -192,7 +193,12 @@ const std::vector<FaultCase>& Cases()
          },
          Severity::Error,
          kFirstOffset},
-        {"NextIfdPastEnd", "ifd-past-end", {}, [](ImageFile& f) { f.WriteIfd(1u << 20); }, Severity::Error, kNextOffset},
+        {"NextIfdPastEnd",
+         "ifd-past-end",
+         {},
+         [](ImageFile& f) { f.WriteIfd(1u << 20); },
+         Severity::Error,
+         kNextOffset},
         {"IfdTruncated",
          "ifd-truncated",
          {},
@@ -434,10 +440,7 @@ const std::vector<FaultCase>& Cases()
     return cases;
 }
 
-struct Gathered final : FindingSink {
-    void Report(Finding finding) override { findings.push_back(std::move(finding)); }
-    std::vector<Finding> findings;
-};
+using testing::Gathered;
 
 using Param = std::tuple<FaultCase, ByteOrder, bool>;
 
@@ -519,9 +522,58 @@ TEST(PlantedFaults, FindingsOfOneIdInOneIfdAreBounded)
         const Finding& more = *unknown.back();
         EXPECT_EQ(more.path, "IFD0");
         EXPECT_EQ(more.offset, file.b.FieldPosition(file.ifd, 9 + FindingCap::kMaxPerId) - (big ? 12 : 8));
-        EXPECT_EQ(more.text, "IFD0 has 50 more unknown-type findings than the 100 listed of one id per IFD, the first "
-                             "at " + std::to_string(more.offset) + ".");
+        EXPECT_EQ(more.text,
+                  "IFD0 has 50 more unknown-type findings than the 100 listed of one id per IFD, the first "
+                  "at "
+                      + std::to_string(more.offset) + ".");
     }
+}
+
+// A file lists at most FileFindingBound::Limit of its size; then one
+// finding-limit counts the rest by severity, as severe as the worst of them,
+// so that a file whose errors are left out still fails. A chain of IFDs, each
+// of 89 entries of a type TIFF does not define (warnings, below the bound of
+// one id per IFD) and one whose values begin past the end (an error).
+TEST(PlantedFaults, FindingsOfOneFileAreBounded)
+{
+    constexpr std::size_t kIfds = 100, kUnknown = 89;
+    StructureBuilder b(ByteOrder::Little, false);
+    std::vector<Entry> entries;
+    for (std::uint16_t i = 0; i < kUnknown; ++i)
+        entries.push_back(b.Inline(static_cast<std::uint16_t>(60000 + i), 14, {1}, 2));
+    entries.push_back(b.AtOffset(65000, 2, 100, 0x7FFF'FFFE));
+    std::size_t next = 4;
+    for (std::size_t i = 0; i < kIfds; ++i) {
+        b.PutOffset(next, b.Size());
+        next = b.AppendIfd(entries);
+    }
+    MemorySource source(b.Bytes());
+    Gathered gathered;
+    AuditFile(source, b.Size(), &gathered);
+    const std::vector<Finding>& findings = gathered.findings;
+
+    const std::uint64_t limit = FileFindingBound::Limit(b.Size());
+    ASSERT_LT(limit, kIfds * (kUnknown + 1)) << "the file reaches the bound";
+    ASSERT_EQ(findings.size(), limit + 1);
+    std::uint64_t errors = 0, warnings = 0;
+    for (std::size_t i = 0; i < limit; ++i) {
+        const Finding& finding = findings[i];
+        ASSERT_TRUE(finding.id == FindingId::UnknownType || finding.id == FindingId::ValuesPastEnd)
+            << KindOf(finding.id).name << ": " << finding.text;
+        ++(SeverityOf(finding) == Severity::Error ? errors : warnings);
+    }
+    const Finding& more = findings.back();
+    EXPECT_EQ(more.id, FindingId::FindingLimit);
+    EXPECT_EQ(SeverityOf(more), Severity::Error);
+    EXPECT_EQ(more.path, "");
+    const std::uint64_t errorsLeft = kIfds - errors, warningsLeft = kIfds * kUnknown - warnings;
+    EXPECT_EQ(more.text,
+              "The file has " + std::to_string(errorsLeft + warningsLeft) + " more findings than the "
+                  + std::to_string(limit) + " listed of one file (one per 32 bytes of the file and 4096 besides): "
+                  + std::to_string(errorsLeft) + " errors, " + std::to_string(warningsLeft) + " warnings, the first at "
+                  + std::to_string(more.offset) + ".");
+    // The first left out is the entry after the last listed, in the same IFD or the next.
+    EXPECT_GT(more.offset, findings[limit - 1].offset);
 }
 
 class CleanImage : public ::testing::TestWithParam<std::tuple<ByteOrder, bool>> {};
@@ -540,6 +592,59 @@ TEST_P(CleanImage, HasNoFindingsAndEveryByteReferenced)
     ASSERT_EQ(outcome.map.regions.size(), 3u);
     EXPECT_EQ(outcome.map.regions[1].kind, RegionKind::Strips);
     EXPECT_EQ(outcome.map.regions[2].kind, RegionKind::Ifd);
+}
+
+// Contiguous strips whose StripOffsets and StripByteCounts declare far more
+// values than the file holds, their value areas at its end: the strips the
+// file holds are one region, the value areas are cut at the end and overlap
+// nothing, and their parts beyond it are past-end only.
+TEST_P(CleanImage, ContiguousStripsOfValueAreasPastTheEndAreOneRegion)
+{
+    const auto& [order, big] = GetParam();
+    constexpr std::uint64_t kHeld = 4, kDeclared = 1000;
+    ImageFile file(order, big);
+    StructureBuilder& b = file.b;
+    const std::uint64_t ifd = b.Size();
+    const std::uint64_t offsets = ifd + b.CountSize() + file.entries.size() * b.EntrySize() + b.OffsetSize();
+    const std::uint64_t counts = offsets + kHeld * 4;
+    file.Tag(273) = b.AtOffset(273, 4, kDeclared, offsets);
+    file.Tag(279) = b.AtOffset(279, 4, kDeclared, counts);
+    file.WriteIfd();
+    ASSERT_EQ(b.Size(), offsets);
+    for (std::uint64_t i = 0; i < kHeld; ++i)
+        b.AppendNumber(file.strip + i, 4);
+    for (std::uint64_t i = 0; i < kHeld; ++i)
+        b.AppendNumber(1, 4);
+    MemorySource source(b.Bytes());
+    const AuditOutcome outcome = AuditFile(source, b.Size(), nullptr);
+
+    std::vector<const Region*> strips;
+    for (const Region& region : outcome.map.regions)
+        if (region.kind == RegionKind::Strips)
+            strips.push_back(&region);
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_EQ(strips[0]->start, file.strip);
+    EXPECT_EQ(strips[0]->end, file.strip + kHeld);
+    EXPECT_EQ(strips[0]->firstBlock, 0u);
+    EXPECT_EQ(strips[0]->lastBlock, kHeld - 1);
+    EXPECT_EQ(strips[0]->flags, 0);
+    std::size_t cut = 0, beyond = 0;
+    for (const Region& region : outcome.map.regions) {
+        if (region.kind != RegionKind::Values)
+            continue;
+        if (region.start >= b.Size()) {
+            ++beyond;
+            EXPECT_EQ(region.flags, kPastEnd);
+        } else {
+            ++cut;
+            EXPECT_TRUE(region.cut);
+            EXPECT_EQ(region.end, b.Size());
+            EXPECT_EQ(region.flags, 0) << region.start;
+        }
+    }
+    EXPECT_EQ(cut, 2u);
+    EXPECT_EQ(beyond, 2u);
+    EXPECT_EQ(outcome.map.coverage.referenced, b.Size());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, CleanImage, ::testing::Combine(testing::BothByteOrders(), ::testing::Bool()));

@@ -72,9 +72,47 @@ TEST(MapView, JsonHoldsTheSameRegions)
                     "\"blocks\":[0,0],\"flags\":[]},"
                     "{\"start\":12,\"end\":126,\"size\":114,\"kind\":\"ifd\",\"owner\":\"IFD0\",\"tag\":null,"
                     "\"blocks\":null,\"flags\":[]}],"
-                    "\"coverage\":{\"referenced\":126,\"unreferenced\":0,\"past_end\":0,\"pad\":0},"
+                    "\"coverage\":{\"referenced\":126,\"unreferenced\":0,\"past_end\":0,\"pad\":0,\"unmapped\":0},"
                     "\"complete\":true,\"error\":null}\n");
     EXPECT_EQ(run.exitCode, 0);
+}
+
+// A map that is full says in both forms how many bytes after its furthest
+// range it leaves unmapped: 70,000 one-byte strips at the end of the file,
+// one at every second byte, are more ranges than the map holds.
+TEST(MapView, FullMapGivesItsUnmappedBytesInBothForms)
+{
+    constexpr std::uint64_t kStrips = 70000;
+    StructureBuilder b(ByteOrder::Little, false);
+    // The offsets, the counts and the IFD of 4 entries, then the strips: the last strips are left out.
+    const std::size_t offsets = b.Size();
+    const std::size_t counts = offsets + 4 * kStrips;
+    const std::size_t ifd = counts + 4 * kStrips;
+    const std::size_t data = ifd + 2 + 4 * 12 + 4;
+    for (std::uint64_t i = 0; i < kStrips; ++i)
+        b.AppendNumber(data + 2 * i, 4);
+    for (std::uint64_t i = 0; i < kStrips; ++i)
+        b.AppendNumber(1, 4);
+    b.SetFirstOffset(b.Size());
+    b.AppendIfd({b.Inline(256, 3, {2}, 2), b.Inline(257, 4, {kStrips}, 4), b.AtOffset(273, 4, kStrips, offsets),
+                 b.AtOffset(279, 4, kStrips, counts)});
+    ASSERT_EQ(b.Size(), data);
+    for (std::uint64_t i = 0; i < 2 * kStrips; ++i)
+        b.AppendNumber(i % 251, 1);
+    const TempDir dir;
+    const std::string file = dir.Write("strips.tif", b.Bytes());
+
+    const ProgramRun tsv = testing::RunDump({"--map", file});
+    const std::size_t tsvAt = tsv.out.find("\tunmapped ");
+    ASSERT_NE(tsvAt, std::string::npos) << tsv.out.substr(tsv.out.rfind("coverage"));
+    const std::string tsvUnmapped = tsv.out.substr(tsvAt + 10, tsv.out.find(' ', tsvAt + 10) - tsvAt - 10);
+    const ProgramRun json = testing::RunDump({"--map", "--json", file});
+    const std::size_t jsonAt = json.out.find("\"unmapped\":");
+    ASSERT_NE(jsonAt, std::string::npos);
+    const std::string jsonUnmapped = json.out.substr(jsonAt + 11, json.out.find('}', jsonAt) - jsonAt - 11);
+    EXPECT_EQ(jsonUnmapped, tsvUnmapped);
+    EXPECT_NE(tsvUnmapped, "0");
+    EXPECT_NE(json.out.find("\"complete\":false"), std::string::npos);
 }
 
 TEST(MapView, FileWithoutHeaderIsOneUnreferencedRegionAndFails)
