@@ -6,21 +6,28 @@
 
 namespace tagskop::anatomy {
 
-// The offsets of the IFDs read so far, as a flat hash set: 8 bytes a slot,
-// at most half of them taken, so a million IFDs cost 16 MiB and no node
-// allocations. 0 is never an IFD's offset and marks an empty slot.
+// The offsets of the IFDs read so far, each marked while it is on the way to
+// the IFD being read, as one flat hash table: 8 bytes a slot, the mark in the
+// top bit, at most half of the slots taken, so a million IFDs cost 16 MiB
+// and no node allocations. 0 is never an IFD's offset and marks an empty
+// slot; an offset is below the file's size, so below 2^63, and leaves the
+// top bit free.
 class OffsetSet {
 public:
-    // Adds offset (not 0); returns false when it was there already.
+    // Adds offset (not 0, below 2^63), on the way; returns false when it was
+    // there already.
     bool Insert(std::uint64_t offset);
-    // Takes offset out; returns false when it was not there.
-    bool Erase(std::uint64_t offset);
-    bool Contains(std::uint64_t offset) const;
+    enum class Mark { Absent, Read, OnWay };
+    // Whether offset is there and on the way, in one probe.
+    Mark MarkOf(std::uint64_t offset) const;
+    // Keeps offset, no longer on the way.
+    void LeaveWay(std::uint64_t offset);
     std::size_t Size() const { return size_; }
 
 private:
+    static constexpr std::uint64_t kOnWay = std::uint64_t{1} << 63;
+
     void Grow();
-    std::size_t HomeOf(std::uint64_t offset) const;
     std::size_t SlotOf(std::uint64_t offset) const;
 
     std::vector<std::uint64_t> slots_;

@@ -62,7 +62,8 @@ class StructureReader {
 public:
     StructureReader(ByteSource& file, std::uint64_t fileSize, const StructureHeader& header, StructureVisitor& visitor)
         : file_(file), fileSize_(fileSize), header_(header), layout_(LayoutOf(header.format)), visitor_(visitor),
-          childBudget_(ReadBudget::ForFile(fileSize))
+          bounds_(ReaderBounds::ForFile(fileSize)), entriesLeft_(bounds_.entries),
+          linksLeft_(bounds_.links), childBudget_{SaturatingMul(bounds_.links, layout_.nextSize), false}
     {
     }
 
@@ -75,6 +76,8 @@ public:
             Frame& top = stack_.back();
             if (top.nextChild < top.children.size()) {
                 const PendingChild child = std::move(top.children[top.nextChild++]);
+                if (linksLeft_ == 0)
+                    top.nextChild = top.children.size(); // one capped link stands for the rest
                 const Chain chain{top.path + "/" + child.name, child.kind, top.chain.depth + 1, false, way_.size()};
                 Follow({LinkKind::Child, chain.head, top.path, child.tag, child.offset, child.position}, chain, 0,
                        child.capped, child.unfollowed);
@@ -96,11 +99,15 @@ private:
             return LinkOutcome::InHeader;
         if (link.offset >= fileSize_)
             return LinkOutcome::PastEnd;
-        if (onWay_.Contains(link.offset))
+        switch (read_.MarkOf(link.offset)) {
+        case OffsetSet::Mark::OnWay:
             return LinkOutcome::Loop;
-        if (read_.Contains(link.offset))
+        case OffsetSet::Mark::Read:
             return LinkOutcome::NamedTwice;
-        if (capped || chain.depth > kMaxDepth || read_.Size() >= kMaxIfds || entryBudget_ == 0)
+        case OffsetSet::Mark::Absent:
+            break;
+        }
+        if (capped || chain.depth > kMaxDepth || read_.Size() >= kMaxIfds || entriesLeft_ == 0)
             return LinkOutcome::Capped;
         return LinkOutcome::Read;
     }
@@ -109,13 +116,17 @@ private:
     bool Follow(IfdLink link, const Chain& chain, std::uint64_t index, bool capped,
                 std::optional<LinkOutcome> unfollowed)
     {
-        const LinkOutcome outcome = unfollowed ? *unfollowed : Classify(link, chain, capped);
+        LinkOutcome outcome = LinkOutcome::Capped;
+        if (linksLeft_ > 0) {
+            outcome = unfollowed ? *unfollowed : Classify(link, chain, capped);
+            --linksLeft_;
+        }
         visitor_.OnLink(link, outcome);
         if (outcome != LinkOutcome::Read)
             return false;
         read_.Insert(link.offset);
-        onWay_.Insert(link.offset);
-        way_.push_back(link.offset);
+        if (!chain.main)
+            way_.push_back(link.offset);
         Frame frame{chain, index, std::move(link.path), {}, 0, std::nullopt};
         const Ifd ifd = ReadIfd(frame.path, chain, link.offset);
         visitor_.OnIfd(ifd);
@@ -132,7 +143,7 @@ private:
     void LeaveChain(const Chain& chain)
     {
         while (way_.size() > chain.wayMark) {
-            onWay_.Erase(way_.back());
+            read_.LeaveWay(way_.back());
             way_.pop_back();
         }
     }
@@ -146,24 +157,34 @@ private:
     {
         Ifd ifd{path, offset, 0, 0, {}, true, std::nullopt, chain.depth, chain.kind, false};
         entries_.clear();
-        std::array<std::uint8_t, 8> count{};
-        const std::span<std::uint8_t> countField(count.data(), layout_.countSize);
-        if (fileSize_ - offset < layout_.countSize || file_.ReadAt(offset, countField) != countField.size())
+        // The count field and the bytes of a next field behind it, in one
+        // read: an IFD of no entries costs no second one.
+        std::array<std::uint8_t, 16> head{};
+        if (fileSize_ - offset < layout_.countSize)
             return ifd;
-        ifd.declaredCount = header_.format == TiffFormat::Big ? Load64(countField, 0, header_.order)
-                                                              : Load16(countField, 0, header_.order);
+        const std::size_t headSize =
+            static_cast<std::size_t>(std::min<std::uint64_t>(layout_.countSize + layout_.nextSize, fileSize_ - offset));
+        const std::span<std::uint8_t> headBytes(head.data(), headSize);
+        const std::size_t headHeld = std::min(file_.ReadAt(offset, headBytes), headSize);
+        if (headHeld < layout_.countSize)
+            return ifd;
+        ifd.declaredCount = header_.format == TiffFormat::Big ? Load64(headBytes, 0, header_.order)
+                                                              : Load16(headBytes, 0, header_.order);
         const std::uint64_t entriesStart = offset + layout_.countSize;
         const std::uint64_t entriesBytes = SaturatingMul(ifd.declaredCount, layout_.entrySize);
         ifd.declaredSize = SaturatingAdd(SaturatingAdd(layout_.countSize, entriesBytes), layout_.nextSize);
         const std::uint64_t whole = std::min(ifd.declaredCount, (fileSize_ - entriesStart) / layout_.entrySize);
-        const std::uint64_t kept = std::min({whole, kMaxEntriesKept, entryBudget_});
+        const std::uint64_t kept = std::min({whole, kMaxEntriesKept, entriesLeft_});
         const std::uint64_t readEntries = ReadEntries(entriesStart, kept);
-        entryBudget_ -= readEntries;
+        entriesLeft_ -= readEntries;
         ifd.entriesCapped = whole > kept;
         ifd.entries = entries_;
         if (readEntries < kept)
             return ifd; // a failed read: what arrived stands, nothing after it
-        if (whole == ifd.declaredCount && fileSize_ - entriesStart - entriesBytes >= layout_.nextSize) {
+        if (ifd.declaredCount == 0 && headHeld == layout_.countSize + layout_.nextSize) {
+            ifd.next = LoadField(headBytes, layout_.countSize);
+            ifd.truncated = false;
+        } else if (whole == ifd.declaredCount && fileSize_ - entriesStart - entriesBytes >= layout_.nextSize) {
             std::array<std::uint8_t, 8> next{};
             const std::span<std::uint8_t> nextField(next.data(), layout_.nextSize);
             if (file_.ReadAt(entriesStart + entriesBytes, nextField) == nextField.size()) {
@@ -264,20 +285,30 @@ private:
     StructureHeader header_;
     IfdLayout layout_;
     StructureVisitor& visitor_;
+    // The IFDs read, those on the way to the one being read marked.
     OffsetSet read_;
-    // The IFDs on the way to the one being read, as a set and in the order
-    // they were met, to unwind when a chain ends.
-    OffsetSet onWay_;
+    // The IFDs of child chains on the way, in the order they were met, to
+    // unwind when a chain ends. The main chain's stay on the way till the
+    // reading ends.
     std::vector<std::uint64_t> way_;
     std::vector<Frame> stack_;
     std::vector<Entry> entries_;
     std::vector<std::uint8_t> block_;
-    std::uint64_t entryBudget_ = kMaxEntriesInAll;
-    // Bytes of child offsets read from value areas.
+    ReaderBounds bounds_;
+    std::uint64_t entriesLeft_;
+    std::uint64_t linksLeft_;
+    // Bytes of child offsets read from value areas: those of as many
+    // offsets as links may be handed on.
     ReadBudget childBudget_;
 };
 
 } // namespace
+
+ReaderBounds ReaderBounds::ForFile(std::uint64_t fileSize)
+{
+    constexpr std::uint64_t kBesides = std::uint64_t{1} << 16;
+    return {std::min(kMaxEntriesInAll, fileSize / 4 + kBesides), fileSize / 2 + kBesides};
+}
 
 StructureOutcome ReadHeader(ByteSource& file, std::uint64_t fileSize)
 {

@@ -84,7 +84,7 @@ enum class LinkOutcome {
     // offset and position as for NotOffsetType; once per entry, after the
     // links of the offsets that are in the file.
     NoOffset,
-    Capped, // beyond a cap of the reader (IFDs or entries in all, depth, children of one IFD)
+    Capped, // beyond a bound of the reader (IFDs, entries or links in all, depth, children of one IFD)
 };
 
 struct Ifd {
@@ -94,7 +94,7 @@ struct Ifd {
     // Bytes of the count field, declaredCount entries and the next field, saturating.
     std::uint64_t declaredSize;
     // The entries that lie whole inside the file, up to kMaxEntriesKept (and
-    // what is left of kMaxEntriesInAll).
+    // what is left of ReaderBounds::entries).
     std::span<const Entry> entries;
     bool truncated;                    // entries or the next-offset field run past the end of the file
     std::optional<std::uint64_t> next; // absent when its field is cut off by the end of the file
@@ -111,7 +111,9 @@ public:
 
     virtual void OnHeader(const StructureHeader&) {}
     // Every first, next and child offset met, once each; beyond the cap of
-    // children of one IFD only the first offset is met, as Capped. A child
+    // children of one IFD only the first offset is met, as Capped, and
+    // beyond ReaderBounds::links only one child offset and the next offset
+    // of each IFD still to finish, as Capped. A child
     // pointer that names no offset in the file is met once, as NotOffsetType
     // or NoOffset, with the path its next child would get.
     virtual void OnLink(const IfdLink&, LinkOutcome) {}
@@ -136,14 +138,39 @@ struct StructureOutcome {
 };
 
 // The reader's bounds, which no real file meets. Every IFD is read at most
-// once, so time grows with the IFDs and entries read, never with image data.
-inline constexpr std::size_t kMaxIfds = std::size_t{1} << 20;            // IFDs read in all, chains and children
+// once, so time grows with the IFDs, entries and links read, never with image
+// data, and each of these is bounded by the file's size as ReaderBounds
+// says, so that time and memory grow at most linearly with it.
 inline constexpr std::size_t kMaxDepth = 16;                             // child IFDs nested in child IFDs
 inline constexpr std::size_t kMaxChildrenPerIfd = 1024;                  // child offsets followed from one IFD
 inline constexpr std::uint64_t kMaxEntriesKept = std::uint64_t{1} << 18; // entries of one IFD handed on
-// Entries read in all: IFDs may overlap, and each distinct offset is an IFD,
-// so without it a small hostile file could make the work grow as its square.
+// IFDs read in all, whatever the file's size: it holds the set of their
+// offsets to 16 MiB.
+inline constexpr std::size_t kMaxIfds = std::size_t{1} << 20;
+// Entries read in all, whatever the file's size.
 inline constexpr std::uint64_t kMaxEntriesInAll = std::uint64_t{1} << 25;
+
+// The bounds that grow with the file. In a real file IFDs do not overlap and
+// every offset stands in a field of its own: an IFD takes at least 6 bytes (a
+// count of 0 and the next offset), an entry 12 and an offset 4, so a file
+// of size bytes holds at most size / 6 IFDs, size / 12 entries and
+// size / 4 + 1 first, next and child offsets (BigTIFF fewer). Hostile files
+// break these: IFDs may overlap, and one array of offsets may be named by
+// every IFD, so that without the bounds a small file makes the work grow as
+// its square. Each bound leaves a margin of 2 or more above a real file's
+// most, and a constant besides for small files.
+struct ReaderBounds {
+    // Entries read in all: min(kMaxEntriesInAll, size / 4 + 2^16).
+    std::uint64_t entries;
+    // Links handed on, of every outcome: size / 2 + 2^16. Beyond it, only
+    // one child link and the next link of each IFD still to finish are met,
+    // as Capped: two more at most for each level of children. An IFD is
+    // read only through a link, so the IFDs read are at most
+    // min(kMaxIfds, links) too.
+    std::uint64_t links;
+
+    static ReaderBounds ForFile(std::uint64_t fileSize);
+};
 
 // Reads the header of a file of fileSize bytes; problem None when header is set.
 StructureOutcome ReadHeader(ByteSource& file, std::uint64_t fileSize);

@@ -111,7 +111,9 @@ public:
         case LinkOutcome::Capped:
             context_.Report(FindingId::IfdLimit, link.position, link.parentPath, tag,
                             where + ", beyond the reader's bounds (" + std::to_string(anatomy::kMaxIfds)
-                                + " IFDs of one file, children " + std::to_string(anatomy::kMaxDepth) + " deep, "
+                                + " IFDs of one file, "
+                                + std::to_string(anatomy::ReaderBounds::ForFile(context_.fileSize).links)
+                                + " links of this file, children " + std::to_string(anatomy::kMaxDepth) + " deep, "
                                 + std::to_string(anatomy::kMaxChildrenPerIfd) + " children of one IFD).");
             return;
         }
@@ -141,8 +143,9 @@ public:
                             ifd.path + " at " + Offset(ifd.offset) + " declares "
                                 + Plural(ifd.declaredCount, "entry", "entries") + ", more than the "
                                 + std::to_string(anatomy::kMaxEntriesKept)
-                                + " read of one IFD (or what is left of the entries read of one file); the rest are "
-                                  "not checked.");
+                                + " read of one IFD (or what is left of the "
+                                + std::to_string(anatomy::ReaderBounds::ForFile(context_.fileSize).entries)
+                                + " entries read of this file); the rest are not checked.");
         for (const anatomy::Entry& entry : ifd.entries)
             if (!entry.inField && entry.byteSize)
                 map_.Add({entry.valueOffset, *entry.byteSize, RegionKind::Values, owner, entry.tag, 0});

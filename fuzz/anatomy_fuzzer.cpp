@@ -104,6 +104,10 @@ public:
     {
         if (!header_)
             Broken("a link before the header");
+        // Beyond the bound, one capped link of each IFD with children or a
+        // next IFD still to come: at most two for each level of nesting.
+        if (++links_ > ReaderBounds::ForFile(size_).links + 2 * (kMaxDepth + 2))
+            Broken("more links than the bound");
         if (pendingRead_)
             Broken("a read link without its IFD");
         if (outcome == LinkOutcome::Read) {
@@ -139,6 +143,9 @@ public:
             Broken("two IFDs of one path");
         if (++ifds_ > kMaxIfds || ifd.depth > kMaxDepth)
             Broken("beyond the IFD or depth caps");
+        entriesSeen_ += ifd.entries.size();
+        if (entriesSeen_ > ReaderBounds::ForFile(size_).entries)
+            Broken("more entries than the bound");
         const IfdLayout layout = LayoutOf(header_->format);
         if (ifd.entries.size() > ifd.declaredCount || ifd.entries.size() > kMaxEntriesKept)
             Broken("more entries than declared or kept");
@@ -193,6 +200,8 @@ private:
     std::map<std::uint64_t, std::string> offsets_; // of the IFDs read, with their paths
     std::map<std::string, IfdKind> kinds_;         // of the IFDs read, by path
     std::size_t ifds_ = 0;
+    std::uint64_t links_ = 0;
+    std::uint64_t entriesSeen_ = 0;
     std::string trace_;
 };
 

@@ -121,10 +121,18 @@ struct Counter final : StructureVisitor {
     void OnLink(const IfdLink&, LinkOutcome outcome) override { outcomes.push_back(outcome); }
 };
 
-// The bounds as the manual page names them: 2^18 entries of one IFD and
-// 2^25 in all. Neither may move without the page.
+// The bounds as the manual page names them: 2^18 entries of one IFD; in
+// all, size / 4 + 2^16 entries (at most 2^25) and size / 2 + 2^16 links of
+// a file of size bytes. None may move without the page.
 constexpr std::uint64_t kEntriesOfOneIfd = std::uint64_t{1} << 18;
-constexpr std::uint64_t kEntriesInAll = std::uint64_t{1} << 25;
+std::uint64_t EntriesInAll(std::uint64_t size)
+{
+    return std::min(size / 4 + 65536, std::uint64_t{1} << 25);
+}
+std::uint64_t LinksInAll(std::uint64_t size)
+{
+    return size / 2 + 65536;
+}
 
 TEST(EntryCaps, AnIfdHandsOnAtMostTheEntriesKept)
 {
@@ -141,30 +149,60 @@ TEST(EntryCaps, AnIfdHandsOnAtMostTheEntriesKept)
     }
 }
 
-// Overlapping BigTIFF IFDs, 8 bytes apart, each of 2^18 entries
-// and a next offset to the one after it: the entries read in all reach
-// their cap after as many IFDs as it holds, and the next is capped.
-TEST(EntryCaps, EntriesReadInAllEndAtTheirCap)
+// Overlapping BigTIFF IFDs, 8 bytes apart, each of 2^16 entries and a next
+// offset to the one after it: the entries read in all end at their bound,
+// within the IFD that reaches it, and the next link is capped.
+TEST(EntryCaps, EntriesReadInAllEndAtTheirBound)
 {
-    constexpr std::uint64_t kIfdsWithin = kEntriesInAll / kEntriesOfOneIfd;
+    constexpr std::uint64_t kEntriesEach = std::uint64_t{1} << 16;
+    constexpr std::uint64_t kIfds = 8;
     StructureBuilder file(ByteOrder::Little, true);
     const std::size_t first = file.Size();
-    for (std::uint64_t i = 0; i <= kIfdsWithin; ++i)
-        file.AppendNumber(kEntriesOfOneIfd, 8);
-    const std::size_t entryBytes = static_cast<std::size_t>(kEntriesOfOneIfd) * file.EntrySize();
+    for (std::uint64_t i = 0; i < kIfds; ++i)
+        file.AppendNumber(kEntriesEach, 8);
+    const std::size_t entryBytes = static_cast<std::size_t>(kEntriesEach) * file.EntrySize();
     file.Truncate(first + 8 + entryBytes);
-    for (std::uint64_t i = 1; i <= kIfdsWithin + 1; ++i)
-        file.AppendNumber(first + 8 * i, 8);
+    for (std::uint64_t i = 1; i <= kIfds; ++i)
+        file.AppendNumber(i < kIfds ? first + 8 * i : 0, 8);
+    const std::uint64_t bound = EntriesInAll(file.Size());
+    ASSERT_LT(bound, kIfds * kEntriesEach) << "the file must reach the bound";
     Counter counter;
     MemorySource source(file.Bytes());
     ReadStructure(source, file.Size(), counter);
-    EXPECT_EQ(counter.ifds, kIfdsWithin);
-    EXPECT_EQ(counter.entries, kEntriesInAll);
-    EXPECT_FALSE(counter.anyCapped);
+    EXPECT_EQ(counter.entries, bound);
+    EXPECT_EQ(counter.ifds, (bound + kEntriesEach - 1) / kEntriesEach);
+    EXPECT_TRUE(counter.anyCapped);
     ASSERT_FALSE(counter.outcomes.empty());
     EXPECT_EQ(counter.outcomes.back(), LinkOutcome::Capped);
-    EXPECT_EQ(std::count(counter.outcomes.begin(), counter.outcomes.end(), LinkOutcome::Read),
-              static_cast<std::ptrdiff_t>(kIfdsWithin));
+}
+
+// A chain of IFDs that each name as SubIFDs the 1,024 offsets of one shared
+// array: every one is a link, and the links handed on end at their bound
+// with one capped link for the rest of the IFD's children and one for its
+// next IFD.
+TEST(LinkCaps, LinksHandedOnEndAtTheirBound)
+{
+    constexpr std::size_t kChildren = 1024;
+    constexpr std::size_t kIfds = 200;
+    StructureBuilder file(ByteOrder::Little, false);
+    const std::size_t area = file.Size();
+    const std::size_t firstIfd = area + 4 * kChildren;
+    for (std::size_t i = 0; i < kChildren; ++i)
+        file.AppendNumber(firstIfd, 4);
+    file.SetFirstOffset(firstIfd);
+    for (std::size_t i = 0; i < kIfds; ++i)
+        file.AppendIfd({file.AtOffset(330, 4, kChildren, area)}, i + 1 < kIfds ? file.Size() + 18 : 0);
+    const std::uint64_t bound = LinksInAll(file.Size());
+    ASSERT_LT(2 * bound, kIfds * kChildren) << "the file must reach the bound";
+    Counter counter;
+    MemorySource source(file.Bytes());
+    ReadStructure(source, file.Size(), counter);
+    EXPECT_EQ(counter.outcomes.size(), bound + 2);
+    ASSERT_GE(counter.outcomes.size(), 2u);
+    EXPECT_EQ(counter.outcomes.back(), LinkOutcome::Capped);
+    EXPECT_EQ(counter.outcomes[counter.outcomes.size() - 2], LinkOutcome::Capped);
+    EXPECT_EQ(std::count(counter.outcomes.begin(), counter.outcomes.end(), LinkOutcome::Capped), 2);
+    EXPECT_LT(counter.ifds, kIfds);
 }
 
 } // namespace
