@@ -1,6 +1,7 @@
 #include "tests/differential/listing_comparison.h"
 
 #include "analysis/number_text.h"
+#include "anatomy/tag_numbers.h"
 #include "tests/differential/value_comparison.h"
 
 #include <algorithm>
@@ -10,7 +11,8 @@ namespace {
 
 constexpr std::size_t kMaxDirectories = 16;
 constexpr std::size_t kBlockEntries = 341;
-constexpr std::uint16_t kStripOffsets = 273, kTileOffsets = 324;
+using anatomy::tag::kStripOffsets;
+using anatomy::tag::kTileOffsets;
 
 class Comparison {
 public:
