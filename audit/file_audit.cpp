@@ -88,22 +88,15 @@ public:
             context_.Report(FindingId::IfdPastEnd, link.position, link.parentPath, tag,
                             where + ", at or past the end of the file (" + Offset(context_.fileSize) + " bytes).");
             return;
-        case LinkOutcome::NamedTwice: {
-            const auto read = ifdAt_.find(link.offset);
+        case LinkOutcome::NamedTwice:
             context_.Report(FindingId::SharedRange, link.position, link.parentPath, tag,
-                            where + ", where "
-                                + (read != ifdAt_.end() ? std::string(map_.OwnerPath(read->second)) : "an IFD")
-                                + " was read already: one IFD is named twice.");
+                            where + ", where " + ReadAt(link.offset) + " was read already: one IFD is named twice.");
             return;
-        }
-        case LinkOutcome::Loop: {
-            const auto read = ifdAt_.find(link.offset);
+        case LinkOutcome::Loop:
             context_.Report(FindingId::IfdLoop, link.position, link.parentPath, tag,
-                            where + ", where "
-                                + (read != ifdAt_.end() ? std::string(map_.OwnerPath(read->second)) : "an IFD")
+                            where + ", where " + ReadAt(link.offset)
                                 + " was read already on the way there: the chain loops.");
             return;
-        }
         case LinkOutcome::NotOffsetType:
         case LinkOutcome::NoOffset:
             // The entry's own checks report its type and count.
@@ -117,6 +110,13 @@ public:
                                 + std::to_string(anatomy::kMaxChildrenPerIfd) + " children of one IFD).");
             return;
         }
+    }
+
+    // The path of the IFD read at offset, as far as the map names it.
+    std::string ReadAt(std::uint64_t offset) const
+    {
+        const auto read = ifdAt_.find(offset);
+        return read != ifdAt_.end() ? std::string(map_.OwnerPath(read->second)) : "an IFD";
     }
 
     void OnIfd(const anatomy::Ifd& ifd) override
