@@ -8,11 +8,6 @@
 namespace tagskop::audit {
 namespace {
 
-std::string Range(std::uint64_t start, std::uint64_t end)
-{
-    return std::to_string(start) + "-" + std::to_string(end);
-}
-
 // What a region holds, in words: "the header", "IFD0", "the values of Make
 // (271) in IFD0", "the strips of StripOffsets (273) in IFD0 (blocks 0-3)".
 std::string Subject(const ByteMap& map, const Region& region)
@@ -66,32 +61,37 @@ Finding About(const ByteMap& map, const Region& region, FindingId id, std::strin
 // the run so far.
 void ReportOverlaps(const ByteMap& map, FindingSink& sink)
 {
-    std::vector<const Region*> run;
+    // A run's sentence names its first two regions and counts the rest.
+    const Region* first = nullptr;
+    const Region* second = nullptr;
+    std::uint64_t runSize = 0;
     std::uint64_t runEnd = 0;
     const auto report = [&] {
-        if (run.size() < 2)
+        if (runSize < 2)
             return;
-        const Region& first = *run[0];
-        const Region& second = *run[1];
         std::string text;
-        if (run.size() == 2 && first.start == second.start && first.end == second.end)
-            text = Described(map, first) + " and " + Subject(map, second) + " take the same bytes.";
-        else if (run.size() == 2)
-            text = Described(map, first) + " and " + Described(map, second) + " overlap.";
+        if (runSize == 2 && first->start == second->start && first->end == second->end)
+            text = Described(map, *first) + " and " + Subject(map, *second) + " take the same bytes.";
+        else if (runSize == 2)
+            text = Described(map, *first) + " and " + Described(map, *second) + " overlap.";
         else
-            text = Described(map, first) + ", " + Described(map, second) + " and "
-                + Plural(run.size() - 2, "more region", "more regions") + " up to " + std::to_string(runEnd)
+            text = Described(map, *first) + ", " + Described(map, *second) + " and "
+                + Plural(runSize - 2, "more region", "more regions") + " up to " + std::to_string(runEnd)
                 + " overlap.";
-        sink.Report(About(map, second, FindingId::Overlap, std::move(text)));
+        sink.Report(About(map, *second, FindingId::Overlap, std::move(text)));
     };
     for (const Region& region : map.regions) {
         if (!(region.flags & kOverlap))
             continue;
-        if (!run.empty() && region.start >= runEnd) {
+        if (runSize > 0 && region.start >= runEnd) {
             report();
-            run.clear();
+            runSize = 0;
         }
-        run.push_back(&region);
+        if (runSize == 0)
+            first = &region;
+        else if (runSize == 1)
+            second = &region;
+        ++runSize;
         runEnd = std::max(runEnd, region.end);
     }
     report();

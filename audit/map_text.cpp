@@ -1,14 +1,11 @@
 #include "audit/map_text.h"
 
 namespace tagskop::audit {
-namespace {
 
 std::string Range(std::uint64_t start, std::uint64_t end)
 {
     return std::to_string(start) + "-" + std::to_string(end);
 }
-
-} // namespace
 
 std::string FlagsText(std::uint8_t flags)
 {

@@ -10,6 +10,9 @@ namespace tagskop::audit {
 // The columns of a map row, for its heading.
 inline constexpr std::string_view kMapColumns = "start\tend\tsize\tkind\towner\ttag\tblocks\tflags";
 
+// Two numbers joined by "-": a byte range or blocks, "first-last".
+std::string Range(std::uint64_t start, std::uint64_t end);
+
 // A region as one row of the map, its columns joined by TAB: start, end
 // (exclusive), size, kind, owner (IFD path), tag, blocks ("first-last"),
 // flags (joined by ","); a column that does not apply is empty.
