@@ -8,7 +8,6 @@
 #include "anatomy/type_names.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 #include <vector>
 

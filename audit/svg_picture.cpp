@@ -3,7 +3,6 @@
 #include "audit/map_text.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 

@@ -1,6 +1,5 @@
 #include "cli/structure_printer.h"
 
-#include "audit/map_text.h"
 #include "audit/region.h"
 #include "cli/dump_output.h"
 #include "cli/escape_text.h"

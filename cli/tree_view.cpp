@@ -4,7 +4,6 @@
 #include "anatomy/structure.h"
 #include "cli/dump_output.h"
 #include "cli/file_message.h"
-#include "cli/number_chars.h"
 #include "cli/tree_writer.h"
 #include "platform/path_status.h"
 #include "platform/read_ahead_source.h"
