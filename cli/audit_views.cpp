@@ -52,11 +52,7 @@ bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& fil
 {
     if (view == AuditView::Svg)
         return DrawPicture(files, out);
-    std::unique_ptr<StructurePrinter> printer;
-    if (json)
-        printer = std::make_unique<JsonPrinter>(out);
-    else
-        printer = std::make_unique<TsvPrinter>(out, files.size() > 1);
+    const std::unique_ptr<StructurePrinter> printer = MakePrinter(out, json, files.size() > 1);
     bool allGood = true;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i];

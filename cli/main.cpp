@@ -163,11 +163,7 @@ std::optional<std::uint64_t> ShownValues(std::string_view text)
 bool DumpTrees(const std::vector<std::string>& files, bool json, std::optional<std::uint64_t> shown,
                tagskop::DumpOutput& out)
 {
-    std::unique_ptr<tagskop::StructurePrinter> printer;
-    if (json)
-        printer = std::make_unique<tagskop::JsonPrinter>(out);
-    else
-        printer = std::make_unique<tagskop::TsvPrinter>(out, files.size() > 1);
+    const std::unique_ptr<tagskop::StructurePrinter> printer = tagskop::MakePrinter(out, json, files.size() > 1);
     tagskop::TreeWriter writer(*printer, shown.value_or(json ? tagskop::kJsonShownValues : tagskop::kTsvShownValues));
     bool allRead = true;
     for (std::size_t i = 0; i < files.size(); ++i)

@@ -264,4 +264,11 @@ void JsonPrinter::Flush()
     }
 }
 
+std::unique_ptr<StructurePrinter> MakePrinter(DumpOutput& out, bool json, bool headed)
+{
+    if (json)
+        return std::make_unique<JsonPrinter>(out);
+    return std::make_unique<TsvPrinter>(out, headed);
+}
+
 } // namespace tagskop

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -184,5 +185,9 @@ private:
     std::vector<bool> opened_; // of each Open: whether it opened an object
     std::string text_;
 };
+
+// The printer of one form: JSON Lines, or TSV with a heading before each
+// file's block where headed (more than one file).
+std::unique_ptr<StructurePrinter> MakePrinter(DumpOutput& out, bool json, bool headed);
 
 } // namespace tagskop
