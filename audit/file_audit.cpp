@@ -142,8 +142,7 @@ public:
             context_.Report(FindingId::IfdLimit, ifd.offset, ifd.path, std::nullopt,
                             ifd.path + " at " + Offset(ifd.offset) + " declares "
                                 + Plural(ifd.declaredCount, "entry", "entries") + ", more than the "
-                                + std::to_string(anatomy::kMaxEntriesKept)
-                                + " read of one IFD (or what is left of the "
+                                + std::to_string(anatomy::kMaxEntriesKept) + " read of one IFD (or what is left of the "
                                 + std::to_string(anatomy::ReaderBounds::ForFile(context_.fileSize).entries)
                                 + " entries read of this file); the rest are not checked.");
         for (const anatomy::Entry& entry : ifd.entries)

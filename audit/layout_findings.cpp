@@ -76,8 +76,7 @@ void ReportOverlaps(const ByteMap& map, FindingSink& sink)
             text = Described(map, *first) + " and " + Described(map, *second) + " overlap.";
         else
             text = Described(map, *first) + ", " + Described(map, *second) + " and "
-                + Plural(runSize - 2, "more region", "more regions") + " up to " + std::to_string(runEnd)
-                + " overlap.";
+                + Plural(runSize - 2, "more region", "more regions") + " up to " + std::to_string(runEnd) + " overlap.";
         sink.Report(About(map, *second, FindingId::Overlap, std::move(text)));
     };
     for (const Region& region : map.regions) {
@@ -110,8 +109,8 @@ void ReportShared(const ByteMap& map, FindingSink& sink)
         if (last - first > 1)
             sink.Report(About(map, regions[first], FindingId::SharedRange,
                               "The bytes at " + Range(regions[first].start, regions[first].end) + " are referenced "
-                                  + std::to_string(last - first) + " times, first as "
-                                  + Subject(map, regions[first]) + "."));
+                                  + std::to_string(last - first) + " times, first as " + Subject(map, regions[first])
+                                  + "."));
         first = last;
     }
 }

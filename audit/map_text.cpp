@@ -54,7 +54,9 @@ std::string CoverageText(const ByteMap& map)
     return "size " + std::to_string(map.fileSize) + "\treferenced " + std::to_string(c.referenced) + " ("
         + ShareText(c.referenced, map.fileSize) + ")\t" + "unreferenced " + std::to_string(c.unreferenced) + " ("
         + ShareText(c.unreferenced, map.fileSize) + ")\t" + "past-end " + std::to_string(c.pastEnd)
-        + (map.complete ? "" : "\tunmapped " + std::to_string(c.unmapped) + " (" + ShareText(c.unmapped, map.fileSize) + ")");
+        + (map.complete
+               ? ""
+               : "\tunmapped " + std::to_string(c.unmapped) + " (" + ShareText(c.unmapped, map.fileSize) + ")");
 }
 
 } // namespace tagskop::audit
