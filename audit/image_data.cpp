@@ -107,20 +107,19 @@ void MapBlocks(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t own
     context.Report(FindingId::DataPastEnd, firstStart, ifd.path, tags.offsets,
                    blocks == 1 ? "The only " + std::string(tags.block) + of + " runs" + where + ", at " + range + "."
                                : "Of the " + std::to_string(blocks) + " " + std::string(tags.blocks) + of + ", "
-                                   + std::to_string(pastEnd) + (pastEnd == 1 ? " runs" : " run") + where
-                                   + ", the first (block " + std::to_string(firstPastEnd) + ") at " + range + ".");
+                           + std::to_string(pastEnd) + (pastEnd == 1 ? " runs" : " run") + where + ", the first (block "
+                           + std::to_string(firstPastEnd) + ") at " + range + ".");
 }
 
 // The first value of an entry that holds unsigned numbers; none for another type or no value.
 std::optional<std::uint64_t> FirstNumber(AuditContext& context, const anatomy::Entry* entry)
 {
-    if (!entry || !anatomy::IsUnsignedNumberType(entry->type))
-        return std::nullopt;
-    ValueCursor cursor(context.file, context.fileSize, PlaceOf(*entry), context.budget);
-    const std::span<const std::uint8_t> value = cursor.Next();
-    if (value.empty())
-        return std::nullopt;
-    return LoadUnsigned(value, context.header.order);
+    std::optional<std::uint64_t> first;
+    if (entry)
+        anatomy::ForEachUnsigned(
+            context.file, context.header, *entry, context.fileSize, context.budget,
+            [&](std::uint64_t, std::uint64_t value) { first = value; }, 1);
+    return first;
 }
 
 // The bytes of an old-style JPEG table at start: a quantisation table
@@ -147,6 +146,8 @@ std::uint64_t JpegTableSize(AuditContext& context, std::uint16_t tag, std::uint6
 // stream (513, 514); there they are part of it and no region of their own.
 void MapJpegTables(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t owner, MapBuilder& map)
 {
+    if (!Find(ifd, kJpegQTables) && !Find(ifd, kJpegDcTables) && !Find(ifd, kJpegAcTables))
+        return;
     const std::optional<std::uint64_t> streamStart = FirstNumber(context, Find(ifd, kJpegInterchangeFormat));
     const std::optional<std::uint64_t> streamSize = FirstNumber(context, Find(ifd, kJpegInterchangeFormatLength));
     const auto inStream = [&](std::uint64_t start, std::uint64_t size) {
