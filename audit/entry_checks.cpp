@@ -1,6 +1,7 @@
 #include "audit/entry_checks.h"
 
 #include "analysis/field_types.h"
+#include "anatomy/entry_values.h"
 #include "anatomy/tag_numbers.h"
 #include "anatomy/type_names.h"
 #include "audit/tag_rules.h"
@@ -92,12 +93,6 @@ bool CheckType(const AuditContext& context, const anatomy::Ifd& ifd, const anato
     return true;
 }
 
-// Where an entry's value field lies: after its tag, type and count.
-std::uint64_t FieldPosition(const AuditContext& context, const anatomy::Entry& entry)
-{
-    return entry.position + (context.Big() ? 12 : 8);
-}
-
 // count-overflow, values-past-end, values-odd-offset. Returns whether the
 // values lie whole in the file, to be read.
 bool CheckArea(const AuditContext& context, const anatomy::Ifd& ifd, const anatomy::Entry& entry)
@@ -152,13 +147,11 @@ void CheckAscii(AuditContext& context, const anatomy::Ifd& ifd, const anatomy::E
         return;
     // The tag's label is made only for a finding: most entries have none.
     const auto tag = [&] { return TagLabel(entry.tag, ifd.kind); };
-    const std::uint64_t first = entry.inField ? FieldPosition(context, entry) : entry.valueOffset;
     if (last != 0)
-        context.Report(FindingId::AsciiNoNul, first + entry.count - 1,
-                       ifd.path, entry.tag,
-                       "The ASCII value of " + tag() + " in " + ifd.path + " does not end in a NUL byte.");
+        context.Report(FindingId::AsciiNoNul, anatomy::ValuePosition(context.header, entry, entry.count - 1), ifd.path,
+                       entry.tag, "The ASCII value of " + tag() + " in " + ifd.path + " does not end in a NUL byte.");
     if (wide)
-        context.Report(FindingId::AsciiNot7bit, first + *wide, ifd.path,
+        context.Report(FindingId::AsciiNot7bit, anatomy::ValuePosition(context.header, entry, *wide), ifd.path,
                        entry.tag,
                        "The ASCII value of " + tag() + " in " + ifd.path
                            + " holds bytes beyond 7-bit ASCII, the first at its byte " + std::to_string(*wide) + ".");
@@ -173,11 +166,9 @@ void CheckDenominators(AuditContext& context, const anatomy::Ifd& ifd, const ana
             continue;
         // The tag's label is made only for a finding: most entries have none.
         const auto tag = [&] { return TagLabel(entry.tag, ifd.kind); };
-        context.Report(FindingId::ZeroDenominator,
-                       (entry.inField ? FieldPosition(context, entry) : entry.valueOffset) + 8 * index,
-                       ifd.path, entry.tag,
-                       tag() + " in " + ifd.path + " has a denominator of 0 in its value " + std::to_string(index)
-                           + ".");
+        context.Report(
+            FindingId::ZeroDenominator, anatomy::ValuePosition(context.header, entry, index), ifd.path, entry.tag,
+            tag() + " in " + ifd.path + " has a denominator of 0 in its value " + std::to_string(index) + ".");
         return;
     }
 }
