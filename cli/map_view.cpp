@@ -21,9 +21,7 @@ void WriteMap(StructurePrinter& printer, const PathAudit& audit)
     printer.BeginList("regions", "region", outcome ? Form::Both : Form::Json);
     if (outcome) {
         const audit::ByteMap& map = outcome->map;
-        std::string row;
         for (const audit::Region& region : map.regions) {
-            row = audit::MapRow(map, region);
             const bool owned = region.owner != audit::kNoOwner;
             printer.Write(Record("region")
                               .Add("start", region.start)
@@ -36,8 +34,7 @@ void WriteMap(StructurePrinter& printer, const PathAudit& audit)
                                    audit::IsBlockKind(region.kind)
                                        ? FieldValue(BlockRange{region.firstBlock, region.lastBlock})
                                        : Null{})
-                              .Add("flags", RegionFlags{region.flags})
-                              .Add("row", Cells{row}, Form::Tsv));
+                              .Add("flags", RegionFlags{region.flags}));
         }
     }
     printer.EndList();

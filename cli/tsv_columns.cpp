@@ -11,7 +11,7 @@ constexpr TsvColumn kIfd[] = {{"path"}, {"offset"}, {"entry_count"}, {"next"}, {
 constexpr TsvColumn kEntry[] = {{"path"}, {"tag"},   {"hex"},   {"name"},  {"type_name"},
                                 {"type"}, {"count"}, {"where"}, {"values"}};
 constexpr TsvColumn kLink[] = {{"path"}, {"offset"}, {"reason"}};
-constexpr TsvColumn kRow[] = {{"row"}};
+constexpr TsvColumn kRegion[] = {{"start"}, {"end"}, {"size"}, {"kind"}, {"owner"}, {"tag"}, {"blocks"}, {"flags"}};
 constexpr TsvColumn kCoverage[] = {{"text"}};
 constexpr TsvColumn kFinding[] = {{"offset"}, {"severity"}, {"id"}, {"path"}, {"tag"}, {"text"}};
 constexpr TsvColumn kSummary[] = {{"errors", true}, {"warnings", true}, {"notes", true}};
@@ -21,7 +21,7 @@ constexpr TsvColumn kSummary[] = {{"errors", true}, {"warnings", true}, {"notes"
 constexpr TsvLine kLines[] = {
     {"format", true, kFormat, ""},     {"size", true, kSize, ""},
     {"ifd", true, kIfd, ""},           {"entry", true, kEntry, ""},
-    {"link", true, kLink, ""},         {"region", false, kRow, audit::kMapColumns},
+    {"link", true, kLink, ""},         {"region", false, kRegion, audit::kMapColumns},
     {"coverage", true, kCoverage, ""}, {"finding", false, kFinding, "offset\tseverity\tid\tpath\ttag\ttext"},
     {"summary", true, kSummary, ""},
 };
