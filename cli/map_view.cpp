@@ -10,12 +10,7 @@ void WriteMap(StructurePrinter& printer, const PathAudit& audit)
     const audit::AuditOutcome* outcome = audit.outcome ? &*audit.outcome : nullptr;
     Record facts("facts", Form::Json);
     facts.Add("size", outcome ? FieldValue(outcome->map.fileSize) : Null{});
-    if (outcome && outcome->header) {
-        facts.Add("format", Word{outcome->header->format == anatomy::TiffFormat::Big ? "bigtiff" : "classic"});
-        facts.Add("byte_order", Word{outcome->header->order == ByteOrder::Big ? "MM" : "II"});
-    } else {
-        facts.Add("format", Null{}).Add("byte_order", Null{});
-    }
+    AddHeaderFacts(facts, outcome && outcome->header ? &*outcome->header : nullptr);
     printer.Write(facts);
 
     printer.BeginList("regions", "region", outcome ? Form::Both : Form::Json);

@@ -264,6 +264,16 @@ void JsonPrinter::Flush()
     }
 }
 
+void AddHeaderFacts(Record& record, const anatomy::StructureHeader* header)
+{
+    if (!header) {
+        record.Add("format", Null{}).Add("byte_order", Null{});
+        return;
+    }
+    record.Add("format", header->format == anatomy::TiffFormat::Big ? Word{"bigtiff", "BigTIFF"} : Word{"classic"});
+    record.Add("byte_order", Word{header->order == ByteOrder::Big ? "MM" : "II"});
+}
+
 std::unique_ptr<StructurePrinter> MakePrinter(DumpOutput& out, bool json, bool headed)
 {
     if (json)

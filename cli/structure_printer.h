@@ -186,6 +186,10 @@ private:
     std::string text_;
 };
 
+// Adds a file's format ("bigtiff", "BigTIFF" in the TSV, or "classic") and
+// byte order ("II" or "MM"), both null where the file has no header.
+void AddHeaderFacts(Record& record, const anatomy::StructureHeader* header);
+
 // The printer of one form: JSON Lines, or TSV with a heading before each
 // file's block where headed (more than one file).
 std::unique_ptr<StructurePrinter> MakePrinter(DumpOutput& out, bool json, bool headed);

@@ -92,12 +92,7 @@ void TreeWriter::WriteFacts(const StructureHeader* header)
 {
     const Form form = header ? Form::Both : Form::Json;
     Record format("format", form);
-    if (header) {
-        format.Add("format", header->format == TiffFormat::Big ? Word{"bigtiff", "BigTIFF"} : Word{"classic"});
-        format.Add("byte_order", Word{header->order == ByteOrder::Big ? "MM" : "II"});
-    } else {
-        format.Add("format", Null{}).Add("byte_order", Null{});
-    }
+    AddHeaderFacts(format, header);
     printer_.Write(format);
     const std::optional<std::string> modified = facts_.written ? UtcTimeText(*facts_.written) : std::nullopt;
     printer_.Write(Record("size", form)
