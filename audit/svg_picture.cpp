@@ -133,6 +133,8 @@ void SvgPicture::Spool(std::string& piece, bool all)
 {
     if (piece.size() < kPieceSize && !all)
         return;
+    // errno is cleared first, so that a reason left by an earlier call is never taken for this one's.
+    errno = 0;
     if (spool_ != nullptr && failureReason_ == 0 && std::fwrite(piece.data(), 1, piece.size(), spool_) != piece.size())
         failureReason_ = errno != 0 ? errno : EIO;
     piece.clear();
@@ -197,6 +199,7 @@ void SvgPicture::AddBand(std::string_view name, const ByteMap& map, std::string_
 
 bool SvgPicture::WriteDocument(const std::function<void(std::string_view)>& write)
 {
+    errno = 0;
     if (spool_ == nullptr || failureReason_ != 0 || std::fflush(spool_) != 0 || std::fseek(spool_, 0, SEEK_SET) != 0) {
         if (failureReason_ == 0)
             failureReason_ = errno != 0 ? errno : EIO;
@@ -214,6 +217,7 @@ bool SvgPicture::WriteDocument(const std::function<void(std::string_view)>& writ
     write(out);
     std::string piece(kPieceSize, '\0');
     std::size_t arrived = 0;
+    errno = 0;
     while ((arrived = std::fread(piece.data(), 1, piece.size(), spool_)) > 0)
         write(std::string_view(piece.data(), arrived));
     if (std::ferror(spool_)) {
