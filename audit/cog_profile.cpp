@@ -2,6 +2,7 @@
 
 #include "analysis/byte_order.h"
 #include "anatomy/entry_values.h"
+#include "audit/find_entry.h"
 #include "anatomy/saturating.h"
 #include "anatomy/tag_numbers.h"
 
@@ -31,18 +32,10 @@ constexpr std::uint64_t kBytesPerBlockCheck = 12;
 constexpr std::array<std::uint16_t, 6> kGeoreferencing{kModelPixelScale, kModelTiepoint,   kModelTransformation,
                                                       kGeoKeyDirectory, kGeoDoubleParams, kGeoAsciiParams};
 
-const anatomy::Entry* Find(const anatomy::Ifd& ifd, std::uint16_t tag)
-{
-    for (const anatomy::Entry& entry : ifd.entries)
-        if (entry.tag == tag)
-            return &entry;
-    return nullptr;
-}
-
 std::optional<std::uint64_t> FirstValue(AuditContext& context, const anatomy::Ifd& ifd, std::uint16_t tag)
 {
     std::optional<std::uint64_t> value;
-    if (const anatomy::Entry* entry = Find(ifd, tag))
+    if (const anatomy::Entry* entry = FindEntry(ifd, tag))
         anatomy::ForEachUnsigned(
             context.file, context.header, *entry, context.fileSize, context.budget,
             [&](std::uint64_t, std::uint64_t first) { value = first; }, 1);
@@ -136,7 +129,7 @@ void CogProfile::OnIfd(AuditContext& context, const anatomy::Ifd& ifd)
     image.width = FirstValue(context, ifd, kImageWidth).value_or(0);
     image.length = FirstValue(context, ifd, kImageLength).value_or(0);
     image.subfile = FirstValue(context, ifd, kNewSubfileType).value_or(0);
-    image.tiled = Find(ifd, kTileWidth) != nullptr;
+    image.tiled = FindEntry(ifd, kTileWidth) != nullptr;
     if (image.tiled) {
         image.blockWidth = FirstValue(context, ifd, kTileWidth).value_or(0);
         image.blockLength = FirstValue(context, ifd, kTileLength).value_or(0);
@@ -145,7 +138,7 @@ void CogProfile::OnIfd(AuditContext& context, const anatomy::Ifd& ifd)
         image.blockLength = std::min(FirstValue(context, ifd, kRowsPerStrip).value_or(anatomy::kMaxU64), image.length);
     }
     for (const std::uint16_t tag : kGeoreferencing)
-        image.georeferenced = image.georeferenced || Find(ifd, tag) != nullptr;
+        image.georeferenced = image.georeferenced || FindEntry(ifd, tag) != nullptr;
     Walk(context, ifd, image);
     images_.push_back(std::move(image));
 }
@@ -155,8 +148,8 @@ void CogProfile::OnIfd(AuditContext& context, const anatomy::Ifd& ifd)
 // declares a layout of the blocks, checks each against it.
 void CogProfile::Walk(AuditContext& context, const anatomy::Ifd& ifd, Image& image)
 {
-    const anatomy::Entry* offsets = Find(ifd, image.tiled ? kTileOffsets : kStripOffsets);
-    const anatomy::Entry* sizes = Find(ifd, image.tiled ? kTileByteCounts : kStripByteCounts);
+    const anatomy::Entry* offsets = FindEntry(ifd, image.tiled ? kTileOffsets : kStripOffsets);
+    const anatomy::Entry* sizes = FindEntry(ifd, image.tiled ? kTileByteCounts : kStripByteCounts);
     if (!offsets || !anatomy::IsUnsignedNumberType(offsets->type))
         return;
     const GdalStructural& layout = structural_;
