@@ -280,8 +280,9 @@ std::vector<std::string> CogProfile::Finish(AuditContext& context, const ByteMap
             continue;
         if (!image.IsMask() && (!first || large) && image.blockWidth == image.width && image.width > kWidestStrip)
             report(FindingId::CogNotTiled, image.ifd, image.path, std::nullopt,
-                   image.path + " is " + image.Size() + " pixels in strips " + Number(image.width)
-                       + " wide: an image larger than 512 × 512, and every overview, is tiled.");
+                   image.path + " is " + image.Size() + " pixels in "
+                       + (image.tiled ? "tiles as wide as the image" : "strips")
+                       + ": an image larger than 512 × 512, and every overview, is tiled.");
         else if (!image.tiled)
             report(FindingId::CogStrips, image.ifd, image.path, std::nullopt,
                    image.path + " is in strips, not tiles: every image of a cloud-optimised file is tiled.");
