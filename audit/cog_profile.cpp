@@ -2,9 +2,9 @@
 
 #include "analysis/byte_order.h"
 #include "anatomy/entry_values.h"
-#include "audit/find_entry.h"
 #include "anatomy/saturating.h"
 #include "anatomy/tag_numbers.h"
+#include "audit/find_entry.h"
 
 #include <array>
 #include <map>
@@ -30,7 +30,7 @@ constexpr std::uint64_t kMask = 4;
 constexpr std::uint64_t kBytesPerBlockCheck = 12;
 
 constexpr std::array<std::uint16_t, 6> kGeoreferencing{kModelPixelScale, kModelTiepoint,   kModelTransformation,
-                                                      kGeoKeyDirectory, kGeoDoubleParams, kGeoAsciiParams};
+                                                       kGeoKeyDirectory, kGeoDoubleParams, kGeoAsciiParams};
 
 std::optional<std::uint64_t> FirstValue(AuditContext& context, const anatomy::Ifd& ifd, std::uint16_t tag)
 {
@@ -158,7 +158,7 @@ void CogProfile::Walk(AuditContext& context, const anatomy::Ifd& ifd, Image& ima
             || layout.maskInterleaved)
         && sizes && anatomy::IsUnsignedNumberType(sizes->type);
     const std::uint64_t plane = anatomy::SaturatingMul(BlocksAlong(image.width, image.blockWidth),
-                                                           BlocksAlong(image.length, image.blockLength));
+                                                       BlocksAlong(image.length, image.blockLength));
     ValueCursor offsetCursor(context.file, context.fileSize, PlaceOf(*offsets, plane), context.budget);
     std::optional<ValueCursor> sizeCursor;
     if (check)
@@ -261,16 +261,16 @@ std::vector<std::string> CogProfile::Finish(AuditContext& context, const ByteMap
         const Image& before = *levels[i - 1];
         if (level.width > before.width || level.length > before.length)
             report(FindingId::CogOverviewLarger, level.ifd, level.path, std::nullopt,
-                   "The overview " + level.path + " is " + level.Size() + " pixels, larger than the "
-                       + before.Size() + " of " + before.path + " before it.");
+                   "The overview " + level.path + " is " + level.Size() + " pixels, larger than the " + before.Size()
+                       + " of " + before.path + " before it.");
         else if (!ReducedTwoToTen(before.width, level.width) || !ReducedTwoToTen(before.length, level.length))
             report(FindingId::CogOverviewReduction, level.ifd, level.path, std::nullopt,
                    "The overview " + level.path + " is " + level.Size() + " pixels against the " + before.Size()
                        + " of " + before.path + " before it: each overview is 2 to 10 times smaller.");
         if (level.ifd < before.ifd)
             report(FindingId::CogIfdOrder, level.ifd, level.path, std::nullopt,
-                   "The overview " + level.path + " lies at " + Number(level.ifd) + ", before the IFD of "
-                       + before.path + " at " + Number(before.ifd) + ": overviews' IFDs follow in order.");
+                   "The overview " + level.path + " lies at " + Number(level.ifd) + ", before the IFD of " + before.path
+                       + " at " + Number(before.ifd) + ": overviews' IFDs follow in order.");
     }
 
     // Every image tiled; GDAL calls untiled only a wide one.
@@ -338,24 +338,27 @@ std::vector<std::string> CogProfile::Finish(AuditContext& context, const ByteMap
                        + (image.order.count > 1 ? "and so do " + Number(image.order.count - 1) + " more, " : "")
                        + "although GDAL's structural metadata declares BLOCK_ORDER=ROW_MAJOR.");
         if (image.leader.count)
-            report(FindingId::CogBlockLeader, image.leader.offset, image.path, std::nullopt,
-                   "The 4 bytes before " + image.BlockName(image.leader.index) + " of " + image.path + " say "
-                       + Number(image.leader.found) + " where its byte count is " + Number(image.leader.wanted)
-                       + (image.leader.count > 1 ? ", and " + Number(image.leader.count - 1) + " more blocks' differ" : "")
-                       + ", although GDAL's structural metadata declares BLOCK_LEADER=SIZE_AS_UINT4.");
+            report(
+                FindingId::CogBlockLeader, image.leader.offset, image.path, std::nullopt,
+                "The 4 bytes before " + image.BlockName(image.leader.index) + " of " + image.path + " say "
+                    + Number(image.leader.found) + " where its byte count is " + Number(image.leader.wanted)
+                    + (image.leader.count > 1 ? ", and " + Number(image.leader.count - 1) + " more blocks' differ" : "")
+                    + ", although GDAL's structural metadata declares BLOCK_LEADER=SIZE_AS_UINT4.");
         if (image.trailer.count)
-            report(FindingId::CogBlockTrailer, image.trailer.offset, image.path, std::nullopt,
-                   "The 4 bytes after " + image.BlockName(image.trailer.index) + " of " + image.path
-                       + " do not repeat its last 4"
-                       + (image.trailer.count > 1 ? ", nor do " + Number(image.trailer.count - 1) + " more blocks'" : "")
-                       + ", although GDAL's structural metadata declares BLOCK_TRAILER=LAST_4_BYTES_REPEATED.");
+            report(
+                FindingId::CogBlockTrailer, image.trailer.offset, image.path, std::nullopt,
+                "The 4 bytes after " + image.BlockName(image.trailer.index) + " of " + image.path
+                    + " do not repeat its last 4"
+                    + (image.trailer.count > 1 ? ", nor do " + Number(image.trailer.count - 1) + " more blocks'" : "")
+                    + ", although GDAL's structural metadata declares BLOCK_TRAILER=LAST_4_BYTES_REPEATED.");
     }
     if (structural_.maskInterleaved) {
         std::map<std::pair<std::uint64_t, std::uint64_t>, const Image*> imagery;
         for (const Image& image : images_)
             if (!image.IsMask() && (&image == &main || image.IsOverview()))
                 imagery.emplace(std::pair(image.width, image.length), &image);
-        const std::uint64_t besides = (structural_.blockLeaderSize ? 4 : 0) + (structural_.blockTrailerRepeated ? 4 : 0);
+        const std::uint64_t besides =
+            (structural_.blockLeaderSize ? 4 : 0) + (structural_.blockTrailerRepeated ? 4 : 0);
         for (std::size_t i = 1; i < images_.size(); ++i) {
             const Image& mask = images_[i];
             const auto found = mask.IsMask() ? imagery.find({mask.width, mask.length}) : imagery.end();
@@ -365,15 +368,16 @@ std::vector<std::string> CogProfile::Finish(AuditContext& context, const ByteMap
             if (mask.blockWidth != of.blockWidth || mask.blockLength != of.blockLength) {
                 report(FindingId::CogMaskInterleaving, mask.ifd, mask.path, std::nullopt,
                        "The mask " + mask.path + " has blocks of " + Number(mask.blockWidth) + " × "
-                           + Number(mask.blockLength) + " pixels, its image " + of.path + " of "
-                           + Number(of.blockWidth) + " × " + Number(of.blockLength)
+                           + Number(mask.blockLength) + " pixels, its image " + of.path + " of " + Number(of.blockWidth)
+                           + " × " + Number(of.blockLength)
                            + ", although GDAL's structural metadata declares MASK_INTERLEAVED_WITH_IMAGERY=YES.");
                 continue;
             }
             BlockFault fault;
             for (std::size_t b = 0; b < std::min(mask.blocks.size(), of.blocks.size()); ++b) {
                 const Block& block = of.blocks[b];
-                const std::uint64_t expected = anatomy::SaturatingAdd(anatomy::SaturatingAdd(block.offset, block.size), besides);
+                const std::uint64_t expected =
+                    anatomy::SaturatingAdd(anatomy::SaturatingAdd(block.offset, block.size), besides);
                 if (block.offset != 0 && mask.blocks[b].offset != 0 && mask.blocks[b].offset != expected)
                     fault.Add(b, mask.blocks[b].offset, mask.blocks[b].offset, expected);
             }

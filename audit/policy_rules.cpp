@@ -40,7 +40,8 @@ std::optional<std::vector<Judged>> Numbers(const anatomy::ValueList& values)
                     if constexpr (std::is_arithmetic_v<Value>) {
                         judged.push_back({static_cast<double>(value), Shown(static_cast<double>(value))});
                     } else {
-                        const std::string ratio = std::to_string(value.numerator) + "/" + std::to_string(value.denominator);
+                        const std::string ratio =
+                            std::to_string(value.numerator) + "/" + std::to_string(value.denominator);
                         if (value.denominator == 0)
                             judged.push_back({std::nullopt, ratio});
                         else

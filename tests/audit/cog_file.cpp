@@ -10,7 +10,9 @@ using Entry = StructureBuilder::Entry;
 
 // One IFD of the chain and where its blocks' offsets and sizes are to be written.
 struct Image {
-    Image(std::uint64_t w, std::uint64_t l, std::uint64_t s, bool g) : width(w), length(l), subfile(s), georeferenced(g) {}
+    Image(std::uint64_t w, std::uint64_t l, std::uint64_t s, bool g) : width(w), length(l), subfile(s), georeferenced(g)
+    {
+    }
 
     std::uint64_t width, length, subfile;
     bool georeferenced;
@@ -60,9 +62,12 @@ public:
         const auto blocks = [&](std::uint16_t tag, std::size_t at) {
             return inField ? b.Inline(tag, type, {0}, size) : b.AtOffset(tag, type, image.blocks, at);
         };
-        std::vector<Entry> entries{b.Inline(254, 4, {image.subfile}, 4), b.Inline(256, 4, {image.width}, 4),
-                                   b.Inline(257, 4, {image.length}, 4), b.Inline(258, 3, {8}, 2),
-                                   b.Inline(259, 3, {1}, 2),           b.Inline(262, 3, {image.subfile & 4 ? 4u : 1u}, 2)};
+        std::vector<Entry> entries{b.Inline(254, 4, {image.subfile}, 4),
+                                   b.Inline(256, 4, {image.width}, 4),
+                                   b.Inline(257, 4, {image.length}, 4),
+                                   b.Inline(258, 3, {8}, 2),
+                                   b.Inline(259, 3, {1}, 2),
+                                   b.Inline(262, 3, {image.subfile & 4 ? 4u : 1u}, 2)};
         if (!layout_.tiled) {
             entries.push_back(blocks(offsetsTag, image.offsetsAt));
             entries.push_back(b.Inline(277, 3, {1}, 2));

@@ -35,9 +35,9 @@ void PrintTo(const LayoutCase& c, std::ostream* os)
     *os << c.name;
 }
 
-const std::string kAllFlags =
-    GdalMetadata({"LAYOUT=IFDS_BEFORE_DATA", "BLOCK_ORDER=ROW_MAJOR", "BLOCK_LEADER=SIZE_AS_UINT4",
-                  "BLOCK_TRAILER=LAST_4_BYTES_REPEATED", "KNOWN_INCOMPATIBLE_EDITION=NO", "MASK_INTERLEAVED_WITH_IMAGERY=YES"});
+const std::string kAllFlags = GdalMetadata({"LAYOUT=IFDS_BEFORE_DATA", "BLOCK_ORDER=ROW_MAJOR",
+                                            "BLOCK_LEADER=SIZE_AS_UINT4", "BLOCK_TRAILER=LAST_4_BYTES_REPEATED",
+                                            "KNOWN_INCOMPATIBLE_EDITION=NO", "MASK_INTERLEAVED_WITH_IMAGERY=YES"});
 
 const std::vector<LayoutCase> kCases{
     {"AsGdalWritesIt", "", [](CogLayout&) {}},
@@ -113,7 +113,8 @@ std::string Listed(const std::vector<Finding>& findings)
 {
     std::string all;
     for (const Finding& finding : findings)
-        all += std::string(KindOf(finding.id).name) + " at " + std::to_string(finding.offset) + ": " + finding.text + "\n";
+        all +=
+            std::string(KindOf(finding.id).name) + " at " + std::to_string(finding.offset) + ": " + finding.text + "\n";
     return all;
 }
 
@@ -149,8 +150,7 @@ TEST_P(CogLayoutCase, GivesItsIdAndNoOtherError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CogLayoutCase,
-                         ::testing::Combine(::testing::ValuesIn(kCases), testing::BothByteOrders(),
-                                            ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(kCases), testing::BothByteOrders(), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<Param>& param) {
                              return testing::NameOf(std::get<0>(param.param))
                                  + (std::get<1>(param.param) == ByteOrder::Big ? "_MM" : "_II")

@@ -134,8 +134,7 @@ std::vector<std::uint8_t> RgbImage(std::uint32_t compression, std::uint32_t xdpi
                      b.Inline(259, 3, {compression}, 2), b.Inline(262, 3, {2}, 2), b.Inline(273, 4, {strip}, 4),
                      b.Inline(274, 3, {1}, 2), b.Inline(277, 3, {3}, 2), b.Inline(278, 3, {8}, 2),
                      b.Inline(279, 4, {4}, 4), b.AtOffset(282, 5, 1, x), b.AtOffset(283, 5, 1, y),
-                     b.Inline(296, 3, {2}, 2), b.AtOffset(306, 2, date.size(), dateAt),
-                     b.AtOffset(315, 2, 5, artist)});
+                     b.Inline(296, 3, {2}, 2), b.AtOffset(306, 2, date.size(), dateAt), b.AtOffset(315, 2, 5, artist)});
     b.PutOffset(next, b.Size());
     b.AppendIfd({b.Inline(254, 4, {1}, 4), b.Inline(256, 3, {8}, 2), b.Inline(257, 3, {8}, 2),
                  b.AtOffset(258, 3, 3, bits), b.Inline(259, 3, {compression}, 2), b.Inline(262, 3, {2}, 2),

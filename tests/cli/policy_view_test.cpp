@@ -29,9 +29,10 @@ TEST(PolicyView, LineThatIsNoRuleIsAUsageErrorNamingIt)
     const std::string policy = dir.Write("master.policy", Bytes("# masters\nCompression in 1, 5\nOrientation is 1\n"));
     const ProgramRun run = testing::RunDump({"--check", "--policy", policy, "x.tif"});
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "tagskop-dump: " + policy
-                           + ":3: unknown test 'is': present, absent, in, between or matches\n"
-                             "Try 'tagskop-dump --help'.\n");
+    EXPECT_EQ(run.err,
+              "tagskop-dump: " + policy
+                  + ":3: unknown test 'is': present, absent, in, between or matches\n"
+                    "Try 'tagskop-dump --help'.\n");
     EXPECT_EQ(run.exitCode, 2);
 }
 
