@@ -124,12 +124,18 @@ def make_files(folder):
     cog("cog_mask.tif", "rgba.tif", "-b", "1", "-b", "2", "-b", "3", "-mask", "4")
     cog("cog_small.tif", "rgb.tif", "-outsize", "300", "200")
     cog("cog_no_overviews.tif", "rgb.tif", "-co", "OVERVIEWS=NONE")
+    cog("cog_jpeg_mask.tif", "rgba.tif", "-co", "COMPRESS=JPEG", "-b", "1", "-b", "2", "-b", "3", "-mask", "4")
+    cog("cog_float.tif", "rgb.tif", "-ot", "Float32")
     run("gdal_translate", "-q", "-of", "GTiff", p("rgb.tif"), p("gtiff_strips.tif"))
     run("gdal_translate", "-q", "-of", "GTiff", "-co", "TILED=YES", p("rgb.tif"), p("gtiff_tiled.tif"))
     shutil.copy(p("gtiff_tiled.tif"), p("gtiff_overviews_added.tif"))
     run("gdaladdo", "-q", p("gtiff_overviews_added.tif"), "2", "4")
     run("gdal_translate", "-q", "-of", "GTiff", "-outsize", "300", "200", p("rgb.tif"), p("gtiff_small.tif"))
-    files += ["gtiff_strips.tif", "gtiff_tiled.tif", "gtiff_overviews_added.tif", "gtiff_small.tif"]
+    run("gdal_translate", "-q", "-of", "GTiff", "-outsize", "1000", "3000", p("rgb.tif"), p("gtiff_tall_strips.tif"))
+    run("gdal_translate", "-q", "-of", "GTiff", "-co", "TILED=YES", "-co", "INTERLEAVE=BAND", p("rgb.tif"),
+        p("gtiff_band_interleaved.tif"))
+    files += ["gtiff_strips.tif", "gtiff_tiled.tif", "gtiff_overviews_added.tif", "gtiff_small.tif",
+              "gtiff_tall_strips.tif", "gtiff_band_interleaved.tif"]
     if shutil.which("convert"):
         run("convert", "-size", "300x200", "gradient:", p("magick.tif"))
         run("convert", "-size", "1400x900", "xc:blue", "-define", "tiff:tile-geometry=256x256", p("magick_tiled.tif"))
@@ -151,6 +157,9 @@ def make_files(folder):
     for name, change in edits.items():
         broken(p("cog.tif"), p(name), change)
         files.append(name)
+    # The mask of the full image (IFD1) with its first block where its second lies.
+    broken(p("cog_mask.tif"), p("broken_mask_block_moved.tif"), lambda t: t.set_value(1, 324, t.value(1, 324, 1)))
+    files.append("broken_mask_block_moved.tif")
     return files
 
 
