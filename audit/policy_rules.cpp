@@ -1,7 +1,6 @@
 #include "audit/policy_rules.h"
 
 #include "anatomy/entry_values.h"
-#include "audit/find_entry.h"
 
 #include <charconv>
 #include <optional>
@@ -92,6 +91,15 @@ std::optional<std::string> Fault(const PolicyRule& rule, const anatomy::ValueLis
             return value.shown;
     }
     return std::nullopt;
+}
+
+// The IFD's first entry of that tag; nullptr where it has none.
+const anatomy::Entry* FindEntry(const anatomy::Ifd& ifd, std::uint16_t tag)
+{
+    for (const anatomy::Entry& entry : ifd.entries)
+        if (entry.tag == tag)
+            return &entry;
+    return nullptr;
 }
 
 } // namespace
