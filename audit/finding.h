@@ -44,6 +44,14 @@ enum class FindingId : std::uint8_t {
     SharedRange,
     UnreferencedBytes,
     MapLimit,
+    GeoKeyVersion,
+    GeoKeyCount,
+    GeoKeyUnsorted,
+    GeoKeyLocation,
+    GeoKeyRange,
+    GeoKeyInlineCount,
+    ModelTagCount,
+    ModelTagsConflict,
     FindingLimit,
 };
 
@@ -55,7 +63,7 @@ struct FindingKind {
 };
 
 // Every kind of finding, in the order of FindingId.
-inline constexpr std::array<FindingKind, 30> kFindingKinds{{
+inline constexpr std::array<FindingKind, 38> kFindingKinds{{
     {FindingId::NotTiff, "not-tiff", Severity::Error},
     {FindingId::UnknownVersion, "unknown-version", Severity::Error},
     {FindingId::BadBigTiffHeader, "bad-bigtiff-header", Severity::Error},
@@ -85,6 +93,15 @@ inline constexpr std::array<FindingKind, 30> kFindingKinds{{
     {FindingId::SharedRange, "shared-range", Severity::Note},
     {FindingId::UnreferencedBytes, "unreferenced-bytes", Severity::Note},
     {FindingId::MapLimit, "map-limit", Severity::Note},
+    // GeoTIFF's tags: faults that make libgeotiff refuse the keys are errors.
+    {FindingId::GeoKeyVersion, "geokey-version", Severity::Error},
+    {FindingId::GeoKeyCount, "geokey-count", Severity::Error},
+    {FindingId::GeoKeyUnsorted, "geokey-unsorted", Severity::Warning},
+    {FindingId::GeoKeyLocation, "geokey-location", Severity::Error},
+    {FindingId::GeoKeyRange, "geokey-range", Severity::Error},
+    {FindingId::GeoKeyInlineCount, "geokey-inline-count", Severity::Error},
+    {FindingId::ModelTagCount, "model-tag-count", Severity::Error},
+    {FindingId::ModelTagsConflict, "model-tags-conflict", Severity::Warning},
     // Its severity is that of the most severe finding it stands for (Finding::severity).
     {FindingId::FindingLimit, "finding-limit", Severity::Note},
 }};
