@@ -1,6 +1,7 @@
 #include "audit/geokey_checks.h"
 
 #include "anatomy/geo_key_names.h"
+#include "anatomy/entry_values.h"
 #include "anatomy/geo_keys.h"
 
 #include <optional>
@@ -125,7 +126,8 @@ void CheckModelTags(const AuditContext& context, const anatomy::Ifd& ifd)
 {
     for (const ModelCountRule& rule : kModelCountRules) {
         const anatomy::Entry* entry = FirstOf(ifd, rule.tag);
-        if (!entry)
+        // Values that do not lie in the file are the entry's own finding.
+        if (!entry || anatomy::ValuesInFile(*entry, context.fileSize) < entry->count)
             continue;
         const bool fits = rule.exact ? entry->count == rule.multiple
                                      : entry->count > 0 && entry->count % rule.multiple == 0;
