@@ -88,10 +88,15 @@ std::uint64_t GeoKeyPlaceCount(const GeoKeyDirectory& directory, const GeoKey& k
 
 bool GeoKeyValueInPlace(const GeoKeyDirectory& directory, const GeoKey& key)
 {
-    if (key.location == 0)
+    switch (key.location) {
+    case 0:
         return key.count == 1;
-    return std::uint64_t{key.valueOffset} + key.count <= GeoKeyPlaceCount(directory, key)
-        && (key.location == tag::kGeoDoubleParams || key.location == tag::kGeoAsciiParams);
+    case tag::kGeoDoubleParams:
+    case tag::kGeoAsciiParams:
+        return std::uint64_t{key.valueOffset} + key.count <= GeoKeyPlaceCount(directory, key);
+    default:
+        return false;
+    }
 }
 
 GeoKeyValue ReadGeoKeyValue(ByteSource& file, const StructureHeader& header, std::uint64_t fileSize,

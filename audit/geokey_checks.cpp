@@ -56,11 +56,6 @@ void CheckHeader(const AuditContext& context, const anatomy::Ifd& ifd, const Geo
                            + ".");
 }
 
-std::string_view PlaceName(std::uint16_t location)
-{
-    return location == tag::kGeoDoubleParams ? "GeoDoubleParamsTag" : "GeoAsciiParamsTag";
-}
-
 void CheckKey(const AuditContext& context, const anatomy::Ifd& ifd, const GeoKeyDirectory& directory,
               const GeoKey& key)
 {
@@ -83,14 +78,13 @@ void CheckKey(const AuditContext& context, const anatomy::Ifd& ifd, const GeoKey
     const std::uint64_t end = std::uint64_t{key.valueOffset} + key.count;
     if (end <= held)
         return;
-    const std::string values = "its values " + std::to_string(key.valueOffset) + " to " + std::to_string(end - 1);
     const std::optional<anatomy::Entry>& params
         = key.location == tag::kGeoDoubleParams ? directory.doubleParams : directory.asciiParams;
     const std::string beyond = params ? ", beyond the " + Plural(held, "value", "values") + " it holds."
                                       : ", which " + ifd.path + " does not hold (of its type).";
     context.Report(FindingId::GeoKeyRange, key.position, ifd.path, tag::kGeoKeyDirectory,
-                   label + " takes " + (key.count == 0 ? std::string("no values") : values) + " from "
-                       + std::string(PlaceName(key.location)) + beyond);
+                   label + " takes " + Plural(key.count, "value", "values") + " from index "
+                       + std::to_string(key.valueOffset) + " of " + TagLabel(key.location, ifd.kind) + beyond);
 }
 
 void CheckKeys(const AuditContext& context, const anatomy::Ifd& ifd, const GeoKeyDirectory& directory)
