@@ -17,6 +17,8 @@ import subprocess
 import sys
 import tempfile
 
+from corpus_runs import tsv_parts
+
 # The files GDAL makes: name, coordinate system, corners, options.
 CASES = [
     ("geographic", "EPSG:4326", "10 50 11 49", []),
@@ -75,25 +77,28 @@ def listgeo_keys(path):
     return keys
 
 
-def dump(dump_path, arguments):
-    run = subprocess.run([dump_path] + arguments, capture_output=True, env=dict(os.environ, LC_ALL="C", TZ="UTC"))
+def dump(dump_path, arguments, paths):
+    """The dump's output of one run over paths; a file it cannot read ends the test."""
+    run = subprocess.run([dump_path] + arguments + ["--"] + paths, capture_output=True,
+                         env=dict(os.environ, LC_ALL="C", TZ="UTC"))
     if run.returncode != 0:
         raise SystemExit(f"tagskop-dump {' '.join(arguments)}: exit {run.returncode}: {run.stderr!r}")
     return run.stdout.decode("utf-8")
 
 
-def has_geokeys(dump_path, path):
-    """Whether the dump reads a GeoKeyDirectory in the file's IFD0."""
-    run = subprocess.run([dump_path, "--tree", "--json", path], capture_output=True,
+def files_with_geokeys(dump_path, paths):
+    """Those of paths in whose IFD0 the dump reads a GeoKeyDirectory, from one run over them all."""
+    run = subprocess.run([dump_path, "--tree", "--json", "--"] + paths, capture_output=True,
                          env=dict(os.environ, LC_ALL="C", TZ="UTC"))
-    record = json.loads(run.stdout.decode("utf-8"), strict=True)
-    return bool(record["ifds"]) and "geokeys" in record["ifds"][0]
+    records = [json.loads(line, strict=True) for line in run.stdout.decode("utf-8").splitlines()]
+    if len(records) != len(paths):
+        raise SystemExit(f"tagskop-dump --tree --json: {len(records)} objects for {len(paths)} files")
+    return [path for path, record in zip(paths, records) if record["ifds"] and "geokeys" in record["ifds"][0]]
 
 
-def json_keys(dump_path, path):
-    """The revision's minor part and the keys of IFD0 in the JSON: [(id, names, location, count, values, meaning)]."""
-    record = json.loads(dump(dump_path, ["--tree", "--json", path]), strict=True)
-    geokeys = record["ifds"][0].get("geokeys")
+def json_keys(record):
+    """The minor revision and the keys of IFD0 in one file's JSON: [(id, names, location, count, values, meaning)]."""
+    geokeys = record["ifds"][0].get("geokeys") if record["ifds"] else None
     if geokeys is None:
         return None, []
     return geokeys["minor_revision"], [
@@ -101,10 +106,10 @@ def json_keys(dump_path, path):
         for k in geokeys["keys"]]
 
 
-def tsv_keys(dump_path, path):
-    """The same of IFD0 from the TSV's geokeys and geokey lines."""
+def tsv_keys(text):
+    """The same of IFD0 from one file's geokeys and geokey lines in the TSV."""
     minor, keys = None, []
-    for line in dump(dump_path, ["--tree", path]).split("\n"):
+    for line in text.split("\n"):
         cells = line.split("\t")
         if cells[0] == "geokeys" and cells[1] == "IFD0":
             minor = int(cells[4].split()[1])
@@ -153,18 +158,19 @@ def key_problem(listed, ours, minor):
     return None
 
 
-def compare(dump_path, path, label, failures):
+def compare(path, forms, failures):
+    """Compares the keys of one file in each form with listgeo's; False where listgeo reads none."""
     listed = listgeo_keys(path)
     if listed is None:
         return False
-    for form, (minor, ours) in (("JSON", json_keys(dump_path, path)), ("TSV", tsv_keys(dump_path, path))):
+    for form, (minor, ours) in forms:
         if len(ours) != len(listed):
-            failures.append(f"{label} ({form}): {len(ours)} keys, listgeo {len(listed)}")
+            failures.append(f"{path} ({form}): {len(ours)} keys, listgeo {len(listed)}")
             continue
         for listed_key, our_key in zip(listed, ours):
             problem = key_problem(listed_key, our_key, minor)
             if problem:
-                failures.append(f"{label} ({form}) key {our_key[0]}: {problem}")
+                failures.append(f"{path} ({form}) key {our_key[0]}: {problem}")
     return True
 
 
@@ -174,26 +180,33 @@ def main():
     need("listgeo", "geotiff-bin")
     need("gdal_create", "gdal-bin")
     failures = []
-    compared = 0
     with tempfile.TemporaryDirectory() as folder:
+        made = []
         for name, system, corners, options in CASES:
             path = os.path.join(folder, name + ".tif")
-            made = subprocess.run(["gdal_create", "-q", "-of", "GTiff", "-outsize", "4", "4", "-bands", "1",
-                                   "-a_srs", system, "-a_ullr"] + corners.split() + options + [path],
-                                  capture_output=True, text=True)
-            if made.returncode != 0:
-                sys.exit(f"gdal_create could not make {name}: {made.stderr}")
-            if not compare(dump_path, path, name, failures):
-                failures.append(f"{name}: listgeo reads no keys of GDAL's file")
-            compared += 1
-    if os.path.isdir(corpus):
-        for root, _, names in sorted(os.walk(corpus)):
-            for name in sorted(names):
-                path = os.path.join(root, name)
-                if has_geokeys(dump_path, path) and compare(dump_path, path, path, failures):
-                    compared += 1
-    else:
-        print(f"no corpus at {corpus!r}: only GDAL's files compared")
+            run = subprocess.run(["gdal_create", "-q", "-of", "GTiff", "-outsize", "4", "4", "-bands", "1",
+                                  "-a_srs", system, "-a_ullr"] + corners.split() + options + [path],
+                                 capture_output=True, text=True)
+            if run.returncode != 0:
+                sys.exit(f"gdal_create could not make {name}: {run.stderr}")
+            made.append(path)
+        found = []
+        if os.path.isdir(corpus):
+            found = files_with_geokeys(dump_path, sorted(
+                os.path.join(root, name) for root, _, names in os.walk(corpus) for name in names))
+        else:
+            print(f"no corpus at {corpus!r}: only GDAL's files compared")
+        paths = made + found
+        records = [json.loads(line, strict=True) for line in dump(dump_path, ["--tree", "--json"], paths).splitlines()]
+        parts = tsv_parts(dump(dump_path, ["--tree"], paths), paths)
+        if parts is None or len(records) != len(paths):
+            sys.exit("tagskop-dump's output does not part into one piece per file")
+        compared = 0
+        for path, record, part in zip(paths, records, parts):
+            if compare(path, (("JSON", json_keys(record)), ("TSV", tsv_keys(part))), failures):
+                compared += 1
+            elif path in made:
+                failures.append(f"{path}: listgeo reads no keys of GDAL's file")
     for failure in failures:
         print(failure)
     print(f"{compared} files compared, {len(failures)} disagreements")
