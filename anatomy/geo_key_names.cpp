@@ -169,8 +169,8 @@ static_assert(SortedById(kKeyNames) && SortedById(kCodedKeys), "the searches nee
 
 template <typename Row, std::size_t N> const Row* FindById(const std::array<Row, N>& rows, std::uint16_t id)
 {
-    const auto row
-        = std::lower_bound(rows.begin(), rows.end(), id, [](const Row& r, std::uint16_t key) { return r.id < key; });
+    const auto row =
+        std::lower_bound(rows.begin(), rows.end(), id, [](const Row& r, std::uint16_t key) { return r.id < key; });
     return row != rows.end() && row->id == id ? &*row : nullptr;
 }
 

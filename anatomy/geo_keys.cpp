@@ -118,8 +118,8 @@ GeoKeyValue ReadGeoKeyValue(ByteSource& file, const StructureHeader& header, std
     value.inFile = ValuesInFile(slice, fileSize);
     value.complete = read.complete;
     // The '|' that ends each text of GeoAsciiParams belongs to no text.
-    if (auto* chars = std::get_if<std::string>(&read.values); chars && read.complete && !chars->empty()
-        && chars->back() == '|')
+    if (auto* chars = std::get_if<std::string>(&read.values);
+        chars && read.complete && !chars->empty() && chars->back() == '|')
         chars->pop_back();
     value.values = std::move(read.values);
     return value;

@@ -78,7 +78,7 @@ bool GeoKeyValueInPlace(const GeoKeyDirectory& directory, const GeoKey& key);
 // no values (std::monostate).
 struct GeoKeyValue {
     ValueList values;
-    bool complete = false; // every value was read
+    bool complete = false;    // every value was read
     std::uint64_t inFile = 0; // of the key's values, those lying in the file
 };
 GeoKeyValue ReadGeoKeyValue(ByteSource& file, const StructureHeader& header, std::uint64_t fileSize,

@@ -1,7 +1,7 @@
 #include "audit/geokey_checks.h"
 
-#include "anatomy/geo_key_names.h"
 #include "anatomy/entry_values.h"
+#include "anatomy/geo_key_names.h"
 #include "anatomy/geo_keys.h"
 
 #include <optional>
@@ -52,12 +52,10 @@ void CheckHeader(const AuditContext& context, const anatomy::Ifd& ifd, const Geo
     if (directory.declaredKeys > room)
         context.Report(FindingId::GeoKeyCount, directory.position + 6, ifd.path, tag::kGeoKeyDirectory,
                        where + " declares " + Plural(directory.declaredKeys, "key", "keys") + " but its "
-                           + Plural(directory.count, "SHORT", "SHORTs") + " hold " + Plural(room, "key", "keys")
-                           + ".");
+                           + Plural(directory.count, "SHORT", "SHORTs") + " hold " + Plural(room, "key", "keys") + ".");
 }
 
-void CheckKey(const AuditContext& context, const anatomy::Ifd& ifd, const GeoKeyDirectory& directory,
-              const GeoKey& key)
+void CheckKey(const AuditContext& context, const anatomy::Ifd& ifd, const GeoKeyDirectory& directory, const GeoKey& key)
 {
     const std::string label = KeyLabel(key.id) + " in " + ifd.path;
     if (key.location == 0) {
@@ -78,8 +76,8 @@ void CheckKey(const AuditContext& context, const anatomy::Ifd& ifd, const GeoKey
     const std::uint64_t end = std::uint64_t{key.valueOffset} + key.count;
     if (end <= held)
         return;
-    const std::optional<anatomy::Entry>& params
-        = key.location == tag::kGeoDoubleParams ? directory.doubleParams : directory.asciiParams;
+    const std::optional<anatomy::Entry>& params =
+        key.location == tag::kGeoDoubleParams ? directory.doubleParams : directory.asciiParams;
     const std::string beyond = params ? ", beyond the " + Plural(held, "value", "values") + " it holds."
                                       : ", which " + ifd.path + " does not hold (of its type).";
     context.Report(FindingId::GeoKeyRange, key.position, ifd.path, tag::kGeoKeyDirectory,
@@ -95,8 +93,7 @@ void CheckKeys(const AuditContext& context, const anatomy::Ifd& ifd, const GeoKe
         if (i > 0 && key.id <= directory.keys[i - 1].id && !unsorted) {
             unsorted = true;
             context.Report(FindingId::GeoKeyUnsorted, key.position, ifd.path, tag::kGeoKeyDirectory,
-                           "In " + ifd.path + ", " + KeyLabel(key.id) + " follows "
-                               + KeyLabel(directory.keys[i - 1].id)
+                           "In " + ifd.path + ", " + KeyLabel(key.id) + " follows " + KeyLabel(directory.keys[i - 1].id)
                                + ": the GeoKeyDirectory's keys are not in strictly ascending order of their ids.");
         }
         CheckKey(context, ifd, directory, key);
@@ -123,8 +120,8 @@ void CheckModelTags(const AuditContext& context, const anatomy::Ifd& ifd)
         // Values that do not lie in the file are the entry's own finding.
         if (!entry || anatomy::ValuesInFile(*entry, context.fileSize) < entry->count)
             continue;
-        const bool fits = rule.exact ? entry->count == rule.multiple
-                                     : entry->count > 0 && entry->count % rule.multiple == 0;
+        const bool fits =
+            rule.exact ? entry->count == rule.multiple : entry->count > 0 && entry->count % rule.multiple == 0;
         if (!fits)
             context.Report(FindingId::ModelTagCount, entry->position, ifd.path, rule.tag,
                            TagLabel(rule.tag, ifd.kind) + " in " + ifd.path + " has "
@@ -134,8 +131,9 @@ void CheckModelTags(const AuditContext& context, const anatomy::Ifd& ifd)
     const anatomy::Entry* transformation = FirstOf(ifd, tag::kModelTransformation);
     if (transformation && FirstOf(ifd, tag::kModelPixelScale))
         context.Report(FindingId::ModelTagsConflict, transformation->position, ifd.path, tag::kModelTransformation,
-                       ifd.path + " holds ModelTransformationTag beside ModelPixelScaleTag; readers differ in "
-                                  "which of the two places the image.");
+                       ifd.path
+                           + " holds ModelTransformationTag beside ModelPixelScaleTag; readers differ in "
+                             "which of the two places the image.");
 }
 
 } // namespace
@@ -145,8 +143,8 @@ void CheckGeoKeys(AuditContext& context, const anatomy::Ifd& ifd)
     if (ifd.kind != anatomy::IfdKind::Image)
         return;
     CheckModelTags(context, ifd);
-    const std::optional<GeoKeyDirectory> directory
-        = anatomy::ReadGeoKeys(context.file, context.header, ifd, context.fileSize, context.budget);
+    const std::optional<GeoKeyDirectory> directory =
+        anatomy::ReadGeoKeys(context.file, context.header, ifd, context.fileSize, context.budget);
     if (!directory)
         return;
     CheckHeader(context, ifd, *directory);

@@ -44,24 +44,24 @@ void WriteGeoKeys(StructurePrinter& printer, ByteSource& file, const StructureHe
     printer.BeginList("keys", "geokey");
     for (const GeoKey& key : directory->keys) {
         const GeoKeyName* names = GeoKeyNameOf(key.id);
-        const GeoKeyValue value
-            = ReadGeoKeyValue(file, header, fileSize, *directory, key, shownValues, kTextBytes, budget);
+        const GeoKeyValue value =
+            ReadGeoKeyValue(file, header, fileSize, *directory, key, shownValues, kTextBytes, budget);
         const bool read = !std::holds_alternative<std::monostate>(value.values);
-        const std::string meaning
-            = read && key.location == 0 ? GeoKeyMeaning(key.id, key.valueOffset) : std::string();
+        const std::string meaning = read && key.location == 0 ? GeoKeyMeaning(key.id, key.valueOffset) : std::string();
         FieldValue values = Null{"-"};
         if (read)
             values = EntryValuesField{&value.values, ValueType(key), value.complete, key.count, value.inFile};
-        printer.Write(Record("geokey")
-                          .Add("path", std::string_view(ifd.path), Form::Tsv)
-                          .Add("id", std::uint64_t{key.id})
-                          .Add("name", names ? FieldValue(names->name) : Null{})
-                          .Add("name_1_0", names && !names->name10.empty() ? FieldValue(names->name10) : Null{})
-                          .Add("location", std::uint64_t{key.location})
-                          .Add("count", std::uint64_t{key.count})
-                          .Add("position", key.position, Form::Json)
-                          .Add("values", values)
-                          .Add("meaning", meaning.empty() ? FieldValue(Null{}) : FieldValue(std::string_view(meaning))));
+        printer.Write(
+            Record("geokey")
+                .Add("path", std::string_view(ifd.path), Form::Tsv)
+                .Add("id", std::uint64_t{key.id})
+                .Add("name", names ? FieldValue(names->name) : Null{})
+                .Add("name_1_0", names && !names->name10.empty() ? FieldValue(names->name10) : Null{})
+                .Add("location", std::uint64_t{key.location})
+                .Add("count", std::uint64_t{key.count})
+                .Add("position", key.position, Form::Json)
+                .Add("values", values)
+                .Add("meaning", meaning.empty() ? FieldValue(Null{}) : FieldValue(std::string_view(meaning))));
     }
     printer.EndList();
     printer.Close();

@@ -12,17 +12,17 @@
 namespace tagskop::testing {
 
 // A 2 × 2 grey image of one strip with the GeoTIFF tags of a geographic
-// system as GDAL writes them: a directory of version 1.1.0 whose keys take
-// their values from the key itself, GeoDoubleParams and GeoAsciiParams,
-// and a tiepoint and pixel scale. A case changes the members, then Build.
+// system as GDAL writes them: a directory of version 1, key revision 1.0,
+// whose keys take their values from the key itself, GeoDoubleParams and
+// GeoAsciiParams, and a tiepoint and pixel scale. A case changes the members, then Build.
 struct GeoFile {
-    std::vector<std::uint64_t> directory{1,    1, 0, 5,                //
-                                         1024, 0, 1, 2,                // ModelTypeGeographic
-                                         1025, 0, 1, 1,                // RasterPixelIsArea
-                                         2048, 0, 1, 4326,             //
-                                         2049, 34737, 7, 0,            // "WGS 84"
-                                         2057, 34736, 1, 1};           // the second double
-    std::optional<std::uint64_t> directoryCount;                       // the tag's count; the SHORTs' where absent
+    std::vector<std::uint64_t> directory{1,    1,     0, 5,    //
+                                         1024, 0,     1, 2,    // ModelTypeGeographic
+                                         1025, 0,     1, 1,    // RasterPixelIsArea
+                                         2048, 0,     1, 4326, //
+                                         2049, 34737, 7, 0,    // "WGS 84"
+                                         2057, 34736, 1, 1};   // the second double
+    std::optional<std::uint64_t> directoryCount;               // the tag's count; the SHORTs' where absent
     std::optional<std::vector<double>> doubles = std::vector<double>{298.257223563, 6378137.0};
     std::optional<std::string> ascii = std::string("WGS 84|");
     std::optional<std::uint64_t> tiepointCount = 6;

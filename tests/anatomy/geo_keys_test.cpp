@@ -17,8 +17,8 @@
 namespace tagskop::anatomy {
 namespace {
 
-using testing::FileForm;
 using tagskop::testing::GeoFile;
+using testing::FileForm;
 using U = std::vector<std::uint64_t>;
 using D = std::vector<double>;
 
@@ -174,10 +174,17 @@ struct MeaningCase {
 TEST(GeoKeyNames, MeaningsOfCodedValues)
 {
     const MeaningCase cases[] = {
-        {1024, 1, "ModelTypeProjected"},   {1025, 2, "RasterPixelIsPoint"},  {2054, 9102, "Angular_Degree"},
-        {4099, 9003, "Linear_Foot_US_Survey"}, {3075, 9815, "CT_HotineObliqueMercatorAzimuthCenter"},
-        {3072, 32633, "EPSG:32633"},        {2048, 0, "undefined"},           {3074, 32767, "user-defined"},
-        {1024, 4, ""},                      {2054, 9001, ""},                 {2057, 5, ""},
+        {1024, 1, "ModelTypeProjected"},
+        {1025, 2, "RasterPixelIsPoint"},
+        {2054, 9102, "Angular_Degree"},
+        {4099, 9003, "Linear_Foot_US_Survey"},
+        {3075, 9815, "CT_HotineObliqueMercatorAzimuthCenter"},
+        {3072, 32633, "EPSG:32633"},
+        {2048, 0, "undefined"},
+        {3074, 32767, "user-defined"},
+        {1024, 4, ""},
+        {2054, 9001, ""},
+        {2057, 5, ""},
     };
     for (const MeaningCase& c : cases)
         EXPECT_EQ(GeoKeyMeaning(c.id, c.value), c.meaning) << c.id << " " << c.value;

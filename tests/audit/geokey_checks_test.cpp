@@ -35,7 +35,7 @@ std::vector<Finding> Faults(const std::vector<std::uint8_t>& bytes)
 struct FaultCase {
     const char* name;
     std::function<void(GeoFile&)> plant;
-    const char* id;               // "" for a file without faults
+    const char* id;                // "" for a file without faults
     std::optional<std::size_t> at; // the SHORT of the directory where it lies
 };
 
@@ -73,11 +73,19 @@ std::function<void(GeoFile&)> Short(std::size_t index, std::uint64_t value)
 
 const FaultCase kFaultCases[] = {
     {"AsGdalWritesIt", [](GeoFile&) {}, "", std::nullopt},
-    {"SpareShortsAfterTheKeys", [](GeoFile& f) { f.directory.insert(f.directory.end(), {7, 7}); }, "", std::nullopt},
+    {"SpareShortsAfterTheKeys",
+     [](GeoFile& f) {
+         f.directory.insert(f.directory.end(), {7, 7});
+     },
+     "", std::nullopt},
     {"VersionTwo", Short(0, 2), "geokey-version", 0},
     {"KeyRevisionTwo", Short(1, 2), "geokey-version", 0},
     {"MoreKeysThanShorts", Short(3, 9), "geokey-count", 3},
-    {"ShorterThanItsHeader", [](GeoFile& f) { f.directory = {1, 1, 0}; }, "geokey-count", std::nullopt},
+    {"ShorterThanItsHeader",
+     [](GeoFile& f) {
+         f.directory = {1, 1, 0};
+     },
+     "geokey-count", std::nullopt},
     {"KeysDescend", Short(12, 1000), "geokey-unsorted", 12},
     {"KeyRepeated", Short(8, 1024), "geokey-unsorted", 8},
     {"LocationOfTheDirectory", Short(17, 34735), "geokey-location", 16},
