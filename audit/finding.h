@@ -44,6 +44,14 @@ enum class FindingId : std::uint8_t {
     SharedRange,
     UnreferencedBytes,
     MapLimit,
+    // Of decoding the image data (--decode).
+    DataUnreadable,
+    DataUndecodable,
+    DataShort,
+    DataTrailing,
+    CompressionUnsupported,
+    BlockTooLarge,
+    DecodeLimit,
     FindingLimit,
 };
 
@@ -55,7 +63,7 @@ struct FindingKind {
 };
 
 // Every kind of finding, in the order of FindingId.
-inline constexpr std::array<FindingKind, 30> kFindingKinds{{
+inline constexpr std::array<FindingKind, 37> kFindingKinds{{
     {FindingId::NotTiff, "not-tiff", Severity::Error},
     {FindingId::UnknownVersion, "unknown-version", Severity::Error},
     {FindingId::BadBigTiffHeader, "bad-bigtiff-header", Severity::Error},
@@ -85,6 +93,13 @@ inline constexpr std::array<FindingKind, 30> kFindingKinds{{
     {FindingId::SharedRange, "shared-range", Severity::Note},
     {FindingId::UnreferencedBytes, "unreferenced-bytes", Severity::Note},
     {FindingId::MapLimit, "map-limit", Severity::Note},
+    {FindingId::DataUnreadable, "data-unreadable", Severity::Error},
+    {FindingId::DataUndecodable, "data-undecodable", Severity::Error},
+    {FindingId::DataShort, "data-short", Severity::Error},
+    {FindingId::DataTrailing, "data-trailing", Severity::Note},
+    {FindingId::CompressionUnsupported, "compression-unsupported", Severity::Warning},
+    {FindingId::BlockTooLarge, "block-too-large", Severity::Note},
+    {FindingId::DecodeLimit, "decode-limit", Severity::Note},
     // Its severity is that of the most severe finding it stands for (Finding::severity).
     {FindingId::FindingLimit, "finding-limit", Severity::Note},
 }};

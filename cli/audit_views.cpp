@@ -9,10 +9,12 @@
 #include "cli/map_view.h"
 #include "cli/program_name.h"
 #include "cli/structure_printer.h"
+#include "decode/decode_pass.h"
 #include "platform/program_messages.h"
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tagskop {
@@ -48,7 +50,7 @@ bool DrawPicture(const std::vector<std::string>& files, DumpOutput& out)
 
 } // namespace
 
-bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out)
+bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out, bool decode)
 {
     if (view == AuditView::Svg)
         return DrawPicture(files, out);
@@ -64,7 +66,11 @@ bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& fil
         } else {
             FindingWriter writer(*printer);
             audit = AuditPath(path, &writer);
-            writer.End(audit.outcome.has_value(), audit.failure);
+            std::optional<std::vector<decode::IfdBlockTally>> blocks;
+            if (decode)
+                blocks = audit.outcome && audit.outcome->header ? decode::DecodePath(path, writer)
+                                                                : std::vector<decode::IfdBlockTally>{};
+            writer.End(audit.outcome.has_value(), audit.failure, blocks ? &*blocks : nullptr);
             allGood = writer.Count(audit::Severity::Error) == 0 && allGood;
         }
         printer->EndFile();

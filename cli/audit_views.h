@@ -17,6 +17,8 @@ enum class AuditView {
 // Writes the view of files to out, TSV or JSON Lines (not for Svg), and a
 // line "tagskop-dump: FILE: TEXT" on stderr for each file that was not read.
 // Returns whether every file was read and, for Check, none has an error.
-bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out);
+// decode: with Check, every block of every image is decoded too.
+bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out,
+                  bool decode = false);
 
 } // namespace tagskop

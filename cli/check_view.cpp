@@ -23,9 +23,19 @@ void FindingWriter::Report(audit::Finding finding)
     ++counts_[static_cast<std::size_t>(severity)];
 }
 
-void FindingWriter::End(bool opened, const std::string& failure)
+void FindingWriter::End(bool opened, const std::string& failure, const std::vector<decode::IfdBlockTally>* blocks)
 {
     printer_.EndList();
+    if (blocks) {
+        printer_.BeginList("blocks", "blocks");
+        for (const decode::IfdBlockTally& tally : *blocks)
+            printer_.Write(Record("blocks")
+                               .Add("path", std::string_view(tally.path))
+                               .Add("decoded", tally.decoded)
+                               .Add("failed", tally.failed)
+                               .Add("not_decodable", tally.notDecodable));
+        printer_.EndList();
+    }
     printer_.Write(Record("summary", opened ? Form::Both : Form::Json, "summary")
                        .Add("errors", Count(audit::Severity::Error))
                        .Add("warnings", Count(audit::Severity::Warning))

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "audit/finding.h"
+#include "decode/block_tally.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tagskop {
 
@@ -14,14 +16,17 @@ class StructurePrinter;
 // by severity: one record per finding (offset, severity, id, path, tag,
 // text; the TSV under a column heading), then the summary (the TSV's
 // "summary" TAB "errors N" TAB "warnings N" TAB "notes N", for a file that
-// was opened) and the file's error (JSON).
+// was opened) and the file's error (JSON). Where its blocks were decoded, a
+// record per image IFD comes before the summary ("blocks" TAB PATH TAB
+// "decoded N" TAB "failed N" TAB "not_decodable N").
 class FindingWriter final : public audit::FindingSink {
 public:
     explicit FindingWriter(StructurePrinter& printer);
 
     void Report(audit::Finding finding) override;
-    // After the file's last finding; failure: why it was not read, or empty.
-    void End(bool opened, const std::string& failure);
+    // After the file's last finding; failure: why it was not read, or empty;
+    // blocks: what decoding made of each IFD's blocks, where they were decoded.
+    void End(bool opened, const std::string& failure, const std::vector<decode::IfdBlockTally>* blocks = nullptr);
 
     std::uint64_t Count(audit::Severity severity) const { return counts_[static_cast<std::size_t>(severity)]; }
 

@@ -41,6 +41,8 @@ constexpr std::string_view kUsage =
     "  --map             where every byte lies: every region of each FILE, in file order\n"
     "  --check           what is wrong: every finding of each FILE, with its severity\n"
     "                    and id\n"
+    "  --decode          with --check: decode every strip, tile and JPEG thumbnail\n"
+    "                    too, and report each block that fails\n"
     "  --svg             with --map: one SVG picture of every FILE's map\n"
     "  --tree            the whole structure instead: every IFD of the chain and its\n"
     "                    children, every entry and its typed values\n"
@@ -58,7 +60,7 @@ constexpr std::string_view kVersionText = "tagskop-dump " TAGSKOP_VERSION "\n";
 
 // The dump's options besides help and version: each is a row of kOptions, a
 // case in main's switch and a line of the usage.
-enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues };
+enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues, kDecode };
 using Dashes = tagskop::OptionRow::Dashes;
 using Value = tagskop::OptionRow::Value;
 constexpr tagskop::OptionRow kOptions[] = {
@@ -69,6 +71,7 @@ constexpr tagskop::OptionRow kOptions[] = {
     {"svg", Dashes::Two, Value::None, kSvg},
     {"tree", Dashes::Two, Value::None, kTree},
     {"values", Dashes::Two, Value::NextOrJoined, kValues},
+    {"decode", Dashes::Two, Value::None, kDecode},
 };
 
 // The categories whose settings the output uses: the date and time formats,
@@ -186,7 +189,7 @@ int main(int argc, char** argv)
     }
     if (!arguments.error.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram, arguments.error);
-    bool json = false, map = false, check = false, svg = false, tree = false;
+    bool json = false, map = false, check = false, svg = false, tree = false, decode = false;
     std::optional<std::uint64_t> shown;
     const char* listName = nullptr;
     for (const tagskop::GivenOption& option : arguments.options) {
@@ -209,6 +212,9 @@ int main(int argc, char** argv)
         case kTree:
             tree = true;
             break;
+        case kDecode:
+            decode = true;
+            break;
         case kValues: {
             const std::optional<std::uint64_t> count = ShownValues(option.value);
             if (!count)
@@ -223,6 +229,8 @@ int main(int argc, char** argv)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--tree, --map and --check exclude each other");
     if (svg && (!map || json))
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--svg goes with --map, without --json");
+    if (decode && !check)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--decode goes with --check");
     if (shown && !tree)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--values goes with --tree");
     if (listName != nullptr && !arguments.files.empty())
@@ -267,7 +275,7 @@ int main(int argc, char** argv)
             const auto view = check ? tagskop::AuditView::Check
                 : svg               ? tagskop::AuditView::Svg
                                     : tagskop::AuditView::Map;
-            allWalked = tagskop::RunAuditView(view, json, files, out) && allWalked;
+            allWalked = tagskop::RunAuditView(view, json, files, out, decode) && allWalked;
         }
     }
     if (list && list->ReadError() != 0) {
