@@ -36,7 +36,7 @@ enum Compression : std::uint16_t {
 // rows were full (its codecs' own words), rather than that it is wrong.
 bool StreamRanOut(std::string_view reason)
 {
-    for (const std::string_view words : {"Not enough data", "Read error", "Premature end", "truncated"})
+    for (const std::string_view words : {"Not enough data", "Read error", "Premature end", "Premature EOF", "truncated"})
         if (reason.find(words) != std::string_view::npos)
             return true;
     return false;
@@ -124,7 +124,7 @@ private:
             if (!libtiff_) {
                 refused_ = true;
                 context_.Report(FindingId::DataUnreadable, ifd.offset, ifd.path, std::nullopt,
-                                "libtiff cannot open the file to decode its blocks: " + reason + ".");
+                                "The file cannot be opened by libtiff to decode its blocks: " + reason + ".");
             }
         }
         return libtiff_.get();
@@ -139,8 +139,8 @@ private:
         const std::optional<BlockGeometry> geometry = libtiff->GoTo(ifd.offset, reason);
         if (!geometry) {
             context_.Report(FindingId::DataUnreadable, ifd.offset, ifd.path, std::nullopt,
-                            "libtiff cannot read " + ifd.path + " at " + std::to_string(ifd.offset)
-                                + " to decode its blocks: " + reason + ".");
+                            ifd.path + " at " + std::to_string(ifd.offset)
+                                + " cannot be read by libtiff to decode its blocks: " + reason + ".");
             return;
         }
         const std::uint16_t offsetsTag = geometry->tiled ? kTileOffsets : kStripOffsets;
@@ -213,7 +213,7 @@ private:
         if (!outcome.ok) {
             ++tally.failed;
             const std::string more
-                = outcome.moreErrors ? " (and " + audit::Plural(outcome.moreErrors, "error", "errors") + " more)" : "";
+                = outcome.moreErrors ? " (and " + std::to_string(outcome.moreErrors) + (outcome.moreErrors == 1 ? " more error)" : " more errors)") : "";
             if (StreamRanOut(outcome.reason))
                 Report(FindingId::DataShort, block,
                        block.Name() + " decodes to fewer than the " + std::to_string(decodedSize)
@@ -246,13 +246,14 @@ private:
             && compression != kPackBits)
             return;
         const std::span<const std::uint8_t> stored = StoredBytes(block);
-        std::optional<std::uint64_t> end;
+        std::optional<StreamEnd> end;
         switch (compression) {
         case kLzw:
             end = LzwStreamEnd(stored, decodedSize);
             break;
         case kJpeg:
-            end = JpegStreamEnd(stored);
+            if (const std::optional<std::uint64_t> jpegEnd = JpegStreamEnd(stored))
+                end = StreamEnd{*jpegEnd, decodedSize};
             break;
         case kPackBits:
             end = PackBitsStreamEnd(stored, decodedSize);
@@ -261,10 +262,23 @@ private:
             end = DeflateStreamEnd(stored, decodedSize);
             break;
         }
-        if (end && *end < stored.size())
-            Report(FindingId::DataTrailing, block,
-                   block.Name() + " ends its stream after " + audit::Plural(*end, "byte", "bytes") + "; "
-                       + audit::Plural(stored.size() - *end, "byte follows", "bytes follow") + " that no row needs.");
+        if (end)
+            ReportTrailing(block, *end, stored.size(), decodedSize);
+    }
+
+    // data-trailing where a stream holds more than its rows need: stored
+    // bytes after its end, or decoded bytes beyond its rows.
+    void ReportTrailing(const Block& block, const StreamEnd& end, std::uint64_t stored, std::uint64_t decodedSize)
+    {
+        std::string text;
+        if (end.decoded > decodedSize)
+            text = (end.cut ? "decodes to more than " : "decodes to ") + std::to_string(end.decoded)
+                + " bytes where its rows need " + std::to_string(decodedSize);
+        else if (!end.cut && end.stored < stored)
+            text = "ends its stream after " + audit::Plural(end.stored, "byte", "bytes") + "; "
+                + audit::Plural(stored - end.stored, "byte follows", "bytes follow") + " that no row needs";
+        if (!text.empty())
+            Report(FindingId::DataTrailing, block, block.Name() + " " + text + ".");
     }
 
     void DecodeThumbnail(const anatomy::Ifd& ifd, const anatomy::Entry& streamEntry, IfdBlockTally& tally)
@@ -290,11 +304,7 @@ private:
         switch (outcome.result) {
         case JpegResult::Decoded:
             ++tally.decoded;
-            if (outcome.end < stored)
-                Report(FindingId::DataTrailing, block,
-                       block.Name() + " ends after " + audit::Plural(outcome.end, "byte", "bytes") + "; "
-                           + audit::Plural(stored - outcome.end, "byte follows", "bytes follow")
-                           + " that no row needs.");
+            ReportTrailing(block, {outcome.end, outcome.decodedSize}, stored, outcome.decodedSize);
             return;
         case JpegResult::Short:
             ++tally.failed;

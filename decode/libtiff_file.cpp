@@ -20,6 +20,8 @@ struct LibtiffFile::State {
     TIFF* tiff = nullptr;
     std::string firstError;
     std::uint64_t errors = 0;
+    // The first warning: the reason of a failure that gave no error.
+    std::string firstWarning;
     // The IFD gone to: what a strip's decoded size needs.
     bool tiled = false;
     std::uint32_t imageLength = 0;
@@ -29,6 +31,7 @@ struct LibtiffFile::State {
     {
         firstError.clear();
         errors = 0;
+        firstWarning.clear();
     }
 };
 
@@ -84,28 +87,39 @@ int MapProc(thandle_t, void**, toff_t*)
 
 void UnmapProc(thandle_t, void*, toff_t) {}
 
-// Keeps the first error of a call, as "Module: text", and counts the rest.
+// A message as "Module: text".
+std::string MessageText(const char* module, const char* format, va_list arguments)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    return module && *module ? std::string(module) + ": " + text : std::string(text);
+}
+
+// Keeps the first error of a call and counts the rest.
 int OnError(TIFF*, void* user, const char* module, const char* format, va_list arguments)
 {
     State& state = *static_cast<State*>(user);
-    if (state.errors++ == 0) {
-        char text[512];
-        std::vsnprintf(text, sizeof text, format, arguments);
-        state.firstError = module && *module ? std::string(module) + ": " + text : std::string(text);
-    }
+    if (state.errors++ == 0)
+        state.firstError = MessageText(module, format, arguments);
     return 1;
 }
 
 // libtiff's warnings (unknown tags, a codec's repair of a damaged row) are
-// not failures of a block; the structure checks report what they concern.
-int OnWarning(TIFF*, void*, const char*, const char*, va_list)
+// no failure of a block by themselves; the first is kept for a call that
+// fails without an error.
+int OnWarning(TIFF*, void* user, const char* module, const char* format, va_list arguments)
 {
+    State& state = *static_cast<State*>(user);
+    if (state.firstWarning.empty())
+        state.firstWarning = MessageText(module, format, arguments);
     return 1;
 }
 
 std::string Reason(const State& state, std::string_view otherwise)
 {
-    return state.firstError.empty() ? std::string(otherwise) : state.firstError;
+    if (!state.firstError.empty())
+        return state.firstError;
+    return state.firstWarning.empty() ? std::string(otherwise) : state.firstWarning;
 }
 
 } // namespace

@@ -30,13 +30,13 @@ unsigned LzwCode(std::span<const std::uint8_t> stream, std::uint64_t bit, unsign
 
 } // namespace
 
-std::optional<std::uint64_t> LzwStreamEnd(std::span<const std::uint8_t> stream, std::uint64_t decodedSize)
+std::optional<StreamEnd> LzwStreamEnd(std::span<const std::uint8_t> stream, std::uint64_t decodedSize)
 {
     // Old-style streams begin with a clear code stored least significant bit first.
     if (stream.size() >= 2 && stream[0] == 0 && (stream[1] & 1) != 0)
         return std::nullopt;
-    // Only the length of each code's string is needed to know when the rows
-    // are full: a new code's string is one longer than its predecessor's.
+    // Only the length of each code's string is needed to know what the
+    // stream decodes to: a new code's string is one longer than its predecessor's.
     std::array<std::uint32_t, kLzwMaxCodes> lengths{};
     const auto lengthOf = [&](unsigned code) { return code < kLzwClear ? 1u : lengths[code]; };
     const std::uint64_t bits = std::uint64_t{stream.size()} * 8;
@@ -50,7 +50,7 @@ std::optional<std::uint64_t> LzwStreamEnd(std::span<const std::uint8_t> stream, 
         const unsigned code = LzwCode(stream, bit, width);
         bit += width;
         if (code == kLzwEnd)
-            return (bit + 7) / 8;
+            return StreamEnd{(bit + 7) / 8, produced};
         if (code == kLzwClear) {
             width = kLzwMinWidth;
             next = kLzwFirstFree;
@@ -73,16 +73,16 @@ std::optional<std::uint64_t> LzwStreamEnd(std::span<const std::uint8_t> stream, 
         previous = code;
         havePrevious = true;
         produced += length;
-        if (produced >= decodedSize) {
-            if (bits - bit >= width && LzwCode(stream, bit, width) == kLzwEnd)
-                bit += width;
-            return (bit + 7) / 8;
-        }
+        if (produced > decodedSize + kMaxExcess)
+            return StreamEnd{(bit + 7) / 8, produced, true};
     }
-    return std::nullopt;
+    // No end code: the stream ends with its bytes, where it filled its rows.
+    if (produced < decodedSize)
+        return std::nullopt;
+    return StreamEnd{stream.size(), produced};
 }
 
-std::optional<std::uint64_t> PackBitsStreamEnd(std::span<const std::uint8_t> stream, std::uint64_t decodedSize)
+std::optional<StreamEnd> PackBitsStreamEnd(std::span<const std::uint8_t> stream, std::uint64_t decodedSize)
 {
     std::uint64_t at = 0;
     std::uint64_t produced = 0;
@@ -99,7 +99,7 @@ std::optional<std::uint64_t> PackBitsStreamEnd(std::span<const std::uint8_t> str
         at += stored;
         produced += header < 0 ? std::uint64_t(1 - header) : stored;
     }
-    return at;
+    return StreamEnd{at, produced};
 }
 
 std::optional<std::uint64_t> JpegStreamEnd(std::span<const std::uint8_t> stream)
@@ -151,7 +151,7 @@ std::optional<std::uint64_t> JpegStreamEnd(std::span<const std::uint8_t> stream)
     return std::nullopt;
 }
 
-std::optional<std::uint64_t> DeflateStreamEnd(std::span<const std::uint8_t> stream, std::uint64_t decodedSize)
+std::optional<StreamEnd> DeflateStreamEnd(std::span<const std::uint8_t> stream, std::uint64_t decodedSize)
 {
     if (stream.size() > UINT_MAX)
         return std::nullopt;
@@ -162,18 +162,22 @@ std::optional<std::uint64_t> DeflateStreamEnd(std::span<const std::uint8_t> stre
     std::array<Bytef, 32 * 1024> window;
     inflater.next_in = const_cast<Bytef*>(stream.data());
     inflater.avail_in = static_cast<uInt>(stream.size());
-    const std::uint64_t mostOut = decodedSize + window.size();
-    std::optional<std::uint64_t> end;
+    const std::uint64_t mostOut = decodedSize + kMaxExcess;
+    std::optional<StreamEnd> end;
     for (;;) {
         inflater.next_out = window.data();
         inflater.avail_out = static_cast<uInt>(window.size());
         const int result = inflate(&inflater, Z_NO_FLUSH);
         if (result == Z_STREAM_END) {
-            end = inflater.total_in;
+            end = StreamEnd{inflater.total_in, inflater.total_out};
             break;
         }
-        if (result != Z_OK || inflater.total_out > mostOut)
+        if (result != Z_OK)
             break;
+        if (inflater.total_out > mostOut) {
+            end = StreamEnd{inflater.total_in, inflater.total_out, true};
+            break;
+        }
     }
     inflateEnd(&inflater);
     return end;
