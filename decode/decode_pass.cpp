@@ -25,6 +25,7 @@ using audit::FindingId;
 
 // Compression numbers as TIFF stores them.
 enum Compression : std::uint16_t {
+    kUncompressed = 1,
     kLzw = 5,
     kJpeg = 7,
     kAdobeDeflate = 8,
@@ -36,10 +37,22 @@ enum Compression : std::uint16_t {
 // rows were full (its codecs' own words), rather than that it is wrong.
 bool StreamRanOut(std::string_view reason)
 {
-    for (const std::string_view words : {"Not enough data", "Read error", "Premature end", "Premature EOF", "truncated"})
+    for (const std::string_view words : {"Not enough data", "Read error", "Premature", "not terminated", "truncated"})
         if (reason.find(words) != std::string_view::npos)
             return true;
     return false;
+}
+
+// A codec's warning that it filled in rows the stream does not hold
+// (data-short), or passed over data it could not decode (data-undecodable),
+// for a block that libtiff then counts as decoded; nullopt for another.
+std::optional<FindingId> RepairOf(std::string_view warning)
+{
+    if (warning.find("Premature") != std::string_view::npos)
+        return FindingId::DataShort;
+    if (warning.find("Corrupt JPEG data") != std::string_view::npos)
+        return FindingId::DataUndecodable;
+    return std::nullopt;
 }
 
 std::string CompressionLabel(std::uint16_t compression)
@@ -209,18 +222,35 @@ private:
             ++tally.notDecodable;
             return;
         }
+        // libtiff reads an uncompressed block's rows whatever its byte count says.
+        if (geometry.compression == kUncompressed && block.size < decodedSize) {
+            ++tally.failed;
+            Report(FindingId::DataShort, block,
+                   block.Name() + " holds fewer than the " + std::to_string(decodedSize)
+                       + " bytes its rows need, uncompressed.");
+            return;
+        }
         const BlockOutcome outcome = libtiff.Decode(block.index, DecodedBuffer(decodedSize));
         if (!outcome.ok) {
             ++tally.failed;
             const std::string more
                 = outcome.moreErrors ? " (and " + std::to_string(outcome.moreErrors) + (outcome.moreErrors == 1 ? " more error)" : " more errors)") : "";
-            if (StreamRanOut(outcome.reason))
+            const bool deflate = geometry.compression == kAdobeDeflate || geometry.compression == kDeflate;
+            if (StreamRanOut(outcome.reason) || (deflate && DeflateRunsOut(StoredBytes(block), decodedSize)))
                 Report(FindingId::DataShort, block,
                        block.Name() + " decodes to fewer than the " + std::to_string(decodedSize)
                            + " bytes its rows need: " + outcome.reason + more + ".");
             else
                 Report(FindingId::DataUndecodable, block,
                        block.Name() + " does not decode: " + outcome.reason + more + ".");
+            return;
+        }
+        if (const std::optional<FindingId> repaired = RepairOf(outcome.warning)) {
+            ++tally.failed;
+            Report(*repaired, block,
+                   block.Name() + (*repaired == FindingId::DataShort ? " runs out before its rows are full: "
+                                                                     : " does not decode as stored: ")
+                       + outcome.warning + "; libtiff fills in what it lacks.");
             return;
         }
         ++tally.decoded;

@@ -204,6 +204,7 @@ BlockOutcome LibtiffFile::Decode(std::uint64_t index, std::span<std::uint8_t> ou
                                          : TIFFReadEncodedStrip(state.tiff, block, out.data(), size);
     BlockOutcome outcome;
     outcome.ok = decoded == size && state.errors == 0;
+    outcome.warning = state.firstWarning;
     if (!outcome.ok) {
         outcome.reason = Reason(state, decoded < 0 ? "libtiff gave no reason"
                                                    : "libtiff decoded " + std::to_string(decoded) + " of "

@@ -29,6 +29,9 @@ struct BlockOutcome {
     // The first error libtiff gave, "Module: text"; empty where it gave none.
     std::string reason;
     std::uint64_t moreErrors = 0; // after the first
+    // The first warning, "Module: text", where the codec repaired what it
+    // met (a stream that ran out, data it skipped); empty where it gave none.
+    std::string warning;
 };
 
 // One file opened read-only in libtiff over a ByteSource, for decoding

@@ -183,4 +183,26 @@ std::optional<StreamEnd> DeflateStreamEnd(std::span<const std::uint8_t> stream, 
     return end;
 }
 
+bool DeflateRunsOut(std::span<const std::uint8_t> stream, std::uint64_t decodedSize)
+{
+    if (stream.size() > UINT_MAX)
+        return false;
+    z_stream inflater{};
+    if (inflateInit(&inflater) != Z_OK)
+        return false;
+    std::array<Bytef, 32 * 1024> window;
+    inflater.next_in = const_cast<Bytef*>(stream.data());
+    inflater.avail_in = static_cast<uInt>(stream.size());
+    int result = Z_OK;
+    while (result == Z_OK && inflater.total_out < decodedSize) {
+        inflater.next_out = window.data();
+        inflater.avail_out = static_cast<uInt>(window.size());
+        result = inflate(&inflater, Z_NO_FLUSH);
+    }
+    // Every byte taken and more wanted: the stream stops in its middle.
+    const bool ranOut = result == Z_BUF_ERROR && inflater.avail_in == 0 && inflater.total_out < decodedSize;
+    inflateEnd(&inflater);
+    return ranOut;
+}
+
 } // namespace tagskop::decode

@@ -37,4 +37,8 @@ std::optional<std::uint64_t> JpegStreamEnd(std::span<const std::uint8_t> stream)
 // Deflate in its zlib wrapper: up to the end of its checksum.
 std::optional<StreamEnd> DeflateStreamEnd(std::span<const std::uint8_t> stream, std::uint64_t decodedSize);
 
+// Whether a Deflate stream that failed to decode ends before it fills
+// decodedSize bytes without any fault of its own: cut short, not corrupt.
+bool DeflateRunsOut(std::span<const std::uint8_t> stream, std::uint64_t decodedSize);
+
 } // namespace tagskop::decode

@@ -25,6 +25,9 @@ KNOWN = {
     # past the end of the file (values-past-end), so that it names no block;
     # libtiff takes the second.
     "crash-63b1dffefc8c075ddc606c0a2f5fdc15ece78863.tif": "two StripOffsets entries",
+    # An uncompressed strip whose byte count is less than its rows need:
+    # libtiff reads its rows past the byte count, we report data-short.
+    "minimal_tags_in_wrong_order.tif": "an uncompressed strip shorter than its rows",
 }
 
 # Messages of reading a directory (the next one, or an EXIF one within),
