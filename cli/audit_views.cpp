@@ -50,7 +50,8 @@ bool DrawPicture(const std::vector<std::string>& files, DumpOutput& out)
 
 } // namespace
 
-bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out, bool decode)
+bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out,
+                  const audit::ProfileChoice& profiles, bool decode)
 {
     if (view == AuditView::Svg)
         return DrawPicture(files, out);
@@ -65,12 +66,14 @@ bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& fil
             WriteMap(*printer, audit);
         } else {
             FindingWriter writer(*printer);
-            audit = AuditPath(path, &writer);
+            audit = AuditPath(path, &writer, &profiles);
             std::optional<std::vector<decode::IfdBlockTally>> blocks;
             if (decode)
                 blocks = audit.outcome && audit.outcome->header ? decode::DecodePath(path, writer)
                                                                 : std::vector<decode::IfdBlockTally>{};
-            writer.End(audit.outcome.has_value(), audit.failure, blocks ? &*blocks : nullptr);
+            writer.End(audit.outcome.has_value(), audit.failure,
+                       audit.outcome ? audit.outcome->profiles : std::vector<std::string>{},
+                       blocks ? &*blocks : nullptr);
             allGood = writer.Count(audit::Severity::Error) == 0 && allGood;
         }
         printer->EndFile();

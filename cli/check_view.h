@@ -15,18 +15,22 @@ class StructurePrinter;
 // Writes a file's findings as they are made, after its name, and counts them
 // by severity: one record per finding (offset, severity, id, path, tag,
 // text; the TSV under a column heading), then the summary (the TSV's
-// "summary" TAB "errors N" TAB "warnings N" TAB "notes N", for a file that
-// was opened) and the file's error (JSON). Where its blocks were decoded, a
-// record per image IFD comes before the summary ("blocks" TAB PATH TAB
-// "decoded N" TAB "failed N" TAB "not_decodable N").
+// "summary" TAB "errors N" TAB "warnings N" TAB "notes N" TAB "profiles
+// NAME,NAME", or "-" for none, for a file that was opened), the profiles
+// met (a JSON list) and the file's error (JSON).
+// Where its blocks were decoded, a record per image IFD comes before the
+// summary ("blocks" TAB PATH TAB "decoded N" TAB "failed N" TAB
+// "not_decodable N").
 class FindingWriter final : public audit::FindingSink {
 public:
     explicit FindingWriter(StructurePrinter& printer);
 
     void Report(audit::Finding finding) override;
     // After the file's last finding; failure: why it was not read, or empty;
-    // blocks: what decoding made of each IFD's blocks, where they were decoded.
-    void End(bool opened, const std::string& failure, const std::vector<decode::IfdBlockTally>* blocks = nullptr);
+    // profiles: the names of what it meets; blocks: what decoding made of
+    // each IFD's blocks, where they were decoded.
+    void End(bool opened, const std::string& failure, const std::vector<std::string>& profiles,
+             const std::vector<decode::IfdBlockTally>* blocks = nullptr);
 
     std::uint64_t Count(audit::Severity severity) const { return counts_[static_cast<std::size_t>(severity)]; }
 

@@ -15,7 +15,7 @@ constexpr TsvColumn kRegion[] = {{"start"}, {"end"}, {"size"}, {"kind"}, {"owner
 constexpr TsvColumn kCoverage[] = {{"text"}};
 constexpr TsvColumn kFinding[] = {{"offset"}, {"severity"}, {"id"}, {"path"}, {"tag"}, {"text"}};
 constexpr TsvColumn kBlocks[] = {{"path"}, {"decoded", true}, {"failed", true}, {"not_decodable", true}};
-constexpr TsvColumn kSummary[] = {{"errors", true}, {"warnings", true}, {"notes", true}};
+constexpr TsvColumn kSummary[] = {{"errors", true}, {"warnings", true}, {"notes", true}, {"profiles", true}};
 
 // The TSV's lines: the tree's facts, the map's regions and coverage, the
 // findings, the blocks decoded and their summary.
