@@ -1,34 +1,29 @@
-#!/usr/bin/env bash
-# Times `tagskop-dump --check --decode` against `tiffinfo -D` on the writer
-# batch (bench/make_writer_corpus) and on a batch of larger images of 100 MB
-# or more in all, made from ImageMagick's built-in images by the writers' own
-# compressions (LZW, Deflate, JPEG, PackBits), the median of ROUNDS runs each.
-# Usage: bench/decode_views.sh DUMP [ROUNDS]   (goal: at most 1.0 x tiffinfo -D)
-set -euo pipefail
-dump=$1
-rounds=${2:-5}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-bench=$(cd "$(dirname "$0")" && pwd)
-"$bench/make_writer_corpus" "$work/writers" >/dev/null 2>&1
-mkdir -p "$work/large"
-for compression in lzw zip jpeg packbits; do
-  convert -size 4096x3072 plasma:fractal -seed 1 -depth 8 -compress "$compression" \
-    -define tiff:rows-per-strip=64 "$work/large/$compression.tif"
-done
+# Part of bench/run (sourced at its end, in its work folder, with its
+# functions and batches): --check --decode against tiffinfo -D (every strip
+# and tile read, libtiff's reference) on the writer batch and on a batch of
+# larger images of 200 MB in all, made here from ImageMagick's built-in
+# plasma by the writers' own compressions (LZW, Deflate, JPEG, PackBits, and
+# Deflate with the predictor in tiles). Goal: at most 1.0 x tiffinfo -D.
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-time_ours() { local s=${EPOCHREALTIME/./}; "$dump" --check --decode "$@" >/dev/null || true; echo $((${EPOCHREALTIME/./} - s)); }
-time_theirs() { local s=${EPOCHREALTIME/./}; for f in "$@"; do tiffinfo -D "$f" >/dev/null 2>&1 || true; done; echo $((${EPOCHREALTIME/./} - s)); }
+run_decode() { "$dump" --check --decode "$@"; }
+run_tiffinfo_data() { tiffinfo -D "$@"; }
 
-for batch in writers large; do
-  files=("$work/$batch"/*.tif)
-  ratios=()
-  for _ in $(seq "$rounds"); do
-    ours=$(time_ours "${files[@]}"); theirs=$(time_theirs "${files[@]}")
-    ratios+=("$(awk -v a="$ours" -v b="$theirs" 'BEGIN {printf "%.3f", a / b}')")
+if command -v convert >/dev/null; then
+  mkdir -p large
+  for compression in LZW Zip JPEG RLE; do
+    MAGICK_THREAD_LIMIT=1 convert -size 6000x4000 plasma:fractal -seed 1 -depth 8 -compress "$compression" \
+      -define tiff:rows-per-strip=64 "large/$compression.tif"
   done
-  size=$(du -sm "$work/$batch" | cut -f1)
-  printf 'decode %-8s %4d files %5d MB: --check --decode / tiffinfo -D = %s\n' "$batch" "${#files[@]}" "$size" \
-    "$(printf '%s\n' "${ratios[@]}" | median)"
-done
+  MAGICK_THREAD_LIMIT=1 convert -size 6000x4000 plasma:fractal -seed 2 -depth 8 -compress Zip \
+    -define tiff:predictor=2 -define tiff:tile-geometry=256x256 large/ZipTiledPredictor.tif
+fi
+large=(large/*.tif)
+
+echo "== --check --decode against tiffinfo -D (goal: at most 1.0 x)"
+printf '%-34s %-5s %11s %11s   %s\n' files output decode tiffinfo "decode/tiffinfo"
+if [ ${#writers[@]} -gt 0 ]; then
+  paired "writer corpus (${#writers[@]})" null decode tiffinfo_data -- "${writers[@]}"
+fi
+if [ -e "${large[0]}" ]; then
+  paired "larger images (${#large[@]}, $(du -sm large | cut -f1) MB)" null decode tiffinfo_data -- "${large[@]}"
+fi

@@ -8,11 +8,13 @@
 #include "audit/image_data.h"
 #include "decode/jpeg_stream.h"
 #include "decode/libtiff_file.h"
+#include "decode/stored_checksum.h"
 #include "decode/stream_end.h"
 #include "platform/read_ahead_source.h"
 #include "platform/read_only_file.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -254,7 +256,7 @@ private:
             return;
         }
         ++tally.decoded;
-        CheckStreamEnd(geometry.compression, block, decodedSize);
+        CheckStreamEnd(geometry, block, decodedSize);
     }
 
     // The stored bytes of a block, as far as they lie in the file.
@@ -270,10 +272,13 @@ private:
     }
 
     // data-trailing for a stream that decoded and marks its own end.
-    void CheckStreamEnd(std::uint16_t compression, const Block& block, std::uint64_t decodedSize)
+    void CheckStreamEnd(const BlockGeometry& geometry, const Block& block, std::uint64_t decodedSize)
     {
+        const std::uint16_t compression = geometry.compression;
         if (compression != kLzw && compression != kJpeg && compression != kAdobeDeflate && compression != kDeflate
             && compression != kPackBits)
+            return;
+        if ((compression == kAdobeDeflate || compression == kDeflate) && EndsWithItsRows(geometry, block, decodedSize))
             return;
         const std::span<const std::uint8_t> stored = StoredBytes(block);
         std::optional<StreamEnd> end;
@@ -294,6 +299,25 @@ private:
         }
         if (end)
             ReportTrailing(block, *end, stored.size(), decodedSize);
+    }
+
+    // Whether a Deflate block's last four bytes are the checksum of its
+    // decoded rows: then its stream ends there, with the rows alone, and
+    // need not be inflated once more.
+    bool EndsWithItsRows(const BlockGeometry& geometry, const Block& block, std::uint64_t decodedSize)
+    {
+        constexpr std::uint64_t kChecksum = 4;
+        if (block.size < kChecksum || block.offset > context_.fileSize
+            || block.size > context_.fileSize - block.offset)
+            return false;
+        const std::optional<std::uint32_t> adler = StoredAdler32({decoded_.data(), decodedSize}, geometry.layout);
+        if (!adler)
+            return false;
+        std::array<std::uint8_t, kChecksum> last{};
+        if (data_.ReadAt(block.offset + block.size - kChecksum, last) != kChecksum)
+            return false;
+        return (std::uint32_t{last[0]} << 24 | std::uint32_t{last[1]} << 16 | std::uint32_t{last[2]} << 8 | last[3])
+            == *adler;
     }
 
     // data-trailing where a stream holds more than its rows need: stored

@@ -122,6 +122,25 @@ std::string Reason(const State& state, std::string_view otherwise)
     return state.firstWarning.empty() ? std::string(otherwise) : state.firstWarning;
 }
 
+// The predictor's view of the rows of the IFD gone to.
+SampleLayout LayoutOf(TIFF* tiff, bool tiled)
+{
+    std::uint16_t predictor = 1, bits = 8, samples = 1, planar = PLANARCONFIG_CONTIG;
+    std::uint32_t width = 0;
+    TIFFGetField(tiff, TIFFTAG_PREDICTOR, &predictor);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetField(tiff, tiled ? TIFFTAG_TILEWIDTH : TIFFTAG_IMAGEWIDTH, &width);
+    SampleLayout layout;
+    layout.predictor = predictor;
+    layout.bytesPerSample = bits % 8 == 0 ? static_cast<std::uint16_t>(bits / 8) : 0;
+    layout.stride = planar == PLANARCONFIG_SEPARATE ? 1 : samples;
+    layout.rowSamples = std::uint64_t{width} * layout.stride;
+    layout.swapped = TIFFIsByteSwapped(tiff) != 0;
+    return layout;
+}
+
 } // namespace
 
 LibtiffFile::LibtiffFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -169,6 +188,8 @@ std::optional<BlockGeometry> LibtiffFile::GoTo(std::uint64_t offset, std::string
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &geometry.compression);
     geometry.codecConfigured = TIFFIsCODECConfigured(geometry.compression) != 0;
     geometry.blocks = geometry.tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    if (geometry.compression == COMPRESSION_ADOBE_DEFLATE || geometry.compression == COMPRESSION_DEFLATE)
+        geometry.layout = LayoutOf(tiff, geometry.tiled);
     state.tiled = geometry.tiled;
     state.imageLength = 0;
     state.rowsPerStrip = 0;

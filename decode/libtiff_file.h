@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/byte_source.h"
+#include "decode/stored_checksum.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@ struct BlockGeometry {
     std::uint16_t predictor = 1;
     bool codecConfigured = false;
     std::uint64_t blocks = 0; // strips or tiles that the geometry needs
+    SampleLayout layout;      // for Deflate alone, whose checksum it remakes
 };
 
 // What libtiff made of one block: its decoding succeeded, or why not.

@@ -16,17 +16,57 @@ constexpr unsigned kLzwMaxCodes = 4096;
 constexpr unsigned kLzwMinWidth = 9;
 constexpr unsigned kLzwMaxWidth = 12;
 
-// The code of width bits at bit (counted from the most significant bit of
-// the first byte); bytes past the end read as zeros.
-unsigned LzwCode(std::span<const std::uint8_t> stream, std::uint64_t bit, unsigned width)
-{
-    std::uint32_t window = 0;
-    const std::uint64_t first = bit / 8;
-    for (std::uint64_t k = 0; k < 3; ++k)
-        window = window << 8 | (first + k < stream.size() ? stream[first + k] : 0u);
-    const unsigned shift = 24 - static_cast<unsigned>(bit % 8) - width;
-    return window >> shift & ((1u << width) - 1);
-}
+// The bits of a stream, most significant bit of each byte first, eight bytes
+// at a time: one scan of a large strip costs little beside its decoding.
+class BitReader {
+public:
+    explicit BitReader(std::span<const std::uint8_t> stream) : stream_(stream) {}
+
+    // The bits taken so far.
+    std::uint64_t Taken() const { return at_ * 8 - held_; }
+    // Whether width more bits are there.
+    bool Has(unsigned width)
+    {
+        if (held_ < width)
+            Fill();
+        return held_ >= width;
+    }
+    // The next width bits, which Has(width) said are there.
+    unsigned Take(unsigned width)
+    {
+        const auto code = static_cast<unsigned>(bits_ >> (64 - width));
+        bits_ <<= width;
+        held_ -= width;
+        return code;
+    }
+
+private:
+    void Fill()
+    {
+        if (stream_.size() - at_ >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, stream_.data() + at_, 8);
+            word = __builtin_bswap64(word);
+            const unsigned bytes = (64 - held_) / 8;
+            bits_ |= word >> held_;
+            held_ += bytes * 8;
+            at_ += bytes;
+            // Bits of the word beyond the whole bytes taken come again with the next word.
+            if (held_ < 64)
+                bits_ &= ~std::uint64_t{0} << (64 - held_);
+            return;
+        }
+        while (held_ <= 56 && at_ < stream_.size()) {
+            bits_ |= std::uint64_t{stream_[at_++]} << (56 - held_);
+            held_ += 8;
+        }
+    }
+
+    std::span<const std::uint8_t> stream_;
+    std::uint64_t at_ = 0;
+    std::uint64_t bits_ = 0;
+    unsigned held_ = 0;
+};
 
 } // namespace
 
@@ -37,20 +77,19 @@ std::optional<StreamEnd> LzwStreamEnd(std::span<const std::uint8_t> stream, std:
         return std::nullopt;
     // Only the length of each code's string is needed to know what the
     // stream decodes to: a new code's string is one longer than its predecessor's.
-    std::array<std::uint32_t, kLzwMaxCodes> lengths{};
-    const auto lengthOf = [&](unsigned code) { return code < kLzwClear ? 1u : lengths[code]; };
-    const std::uint64_t bits = std::uint64_t{stream.size()} * 8;
-    std::uint64_t bit = 0;
+    std::array<std::uint32_t, kLzwMaxCodes> lengths;
+    lengths.fill(1);
+    BitReader reader(stream);
     unsigned width = kLzwMinWidth;
     unsigned next = kLzwFirstFree;
     bool havePrevious = false;
-    unsigned previous = 0;
+    std::uint32_t previousLength = 0;
     std::uint64_t produced = 0;
-    while (bits - bit >= width) {
-        const unsigned code = LzwCode(stream, bit, width);
-        bit += width;
+    const std::uint64_t mostProduced = decodedSize + kMaxExcess;
+    while (reader.Has(width)) {
+        const unsigned code = reader.Take(width);
         if (code == kLzwEnd)
-            return StreamEnd{(bit + 7) / 8, produced};
+            return StreamEnd{(reader.Taken() + 7) / 8, produced};
         if (code == kLzwClear) {
             width = kLzwMinWidth;
             next = kLzwFirstFree;
@@ -58,23 +97,23 @@ std::optional<StreamEnd> LzwStreamEnd(std::span<const std::uint8_t> stream, std:
             continue;
         }
         std::uint32_t length = 0;
-        if (code < kLzwClear || (code >= kLzwFirstFree && code < next))
-            length = lengthOf(code);
+        if (code < next)
+            length = lengths[code];
         else if (code == next && havePrevious)
-            length = lengthOf(previous) + 1;
+            length = previousLength + 1;
         else
             return std::nullopt;
         if (havePrevious && next < kLzwMaxCodes) {
-            lengths[next] = lengthOf(previous) + 1;
+            lengths[next] = previousLength + 1;
             // The writer widens its codes one code before the table needs it.
             if (++next > (1u << width) - 2 && width < kLzwMaxWidth)
                 ++width;
         }
-        previous = code;
+        previousLength = length;
         havePrevious = true;
         produced += length;
-        if (produced > decodedSize + kMaxExcess)
-            return StreamEnd{(bit + 7) / 8, produced, true};
+        if (produced > mostProduced)
+            return StreamEnd{(reader.Taken() + 7) / 8, produced, true};
     }
     // No end code: the stream ends with its bytes, where it filled its rows.
     if (produced < decodedSize)
