@@ -62,14 +62,14 @@ inline std::vector<std::uint8_t> ReadWhole(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The path of tiffcp (Debian package libtiff-tools) on PATH, or empty.
-inline std::string Tiffcp()
+// The path of a program on PATH, or empty.
+inline std::string ProgramPath(const std::string& name)
 {
     const char* path = std::getenv("PATH");
     std::string_view folders = path ? path : "/usr/bin";
     while (!folders.empty()) {
         const std::size_t colon = std::min(folders.find(':'), folders.size());
-        const std::string candidate = std::string(folders.substr(0, colon)) + "/tiffcp";
+        const std::string candidate = std::string(folders.substr(0, colon)) + "/" + name;
         if (::access(candidate.c_str(), X_OK) == 0)
             return candidate;
         folders.remove_prefix(std::min(colon + 1, folders.size()));
@@ -89,7 +89,7 @@ inline std::vector<std::uint8_t> Recompressed(const std::vector<std::uint8_t>& b
     arguments.insert(arguments.end(), more.begin(), more.end());
     arguments.push_back(in);
     arguments.push_back(out);
-    const ProgramRun run = RunProgram(Tiffcp(), arguments);
+    const ProgramRun run = RunProgram(ProgramPath("tiffcp"), arguments);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return ReadWhole(out);
 }
