@@ -10,6 +10,7 @@
 #include "decode/libtiff_file.h"
 #include "decode/stored_checksum.h"
 #include "decode/stream_end.h"
+#include "platform/block_arena.h"
 #include "platform/read_ahead_source.h"
 #include "platform/read_only_file.h"
 
@@ -96,9 +97,9 @@ public:
     {
         if (leftOut_ > 0)
             context_.Report(FindingId::DecodeLimit, 0, "", std::nullopt,
-                            "The blocks of this file would decode to more than is decoded of one file (one block "
-                            "for each byte of the file, and "
-                                + std::to_string(kDecodedPerByte) + " decoded bytes for each byte and 1 GiB besides); "
+                            "The blocks of this file would decode beyond what is decoded of one file (a block for "
+                            "each of its bytes, and "
+                                + std::to_string(kDecodedPerByte) + " decoded bytes for each of them and 1 GiB besides); "
                                 + audit::Plural(leftOut_, "block was", "blocks were") + " not decoded.");
     }
 
@@ -424,8 +425,11 @@ std::vector<IfdBlockTally> DecodePath(const std::string& path, audit::FindingSin
     if (!file)
         return {};
     const auto size = static_cast<std::uint64_t>(file->Size());
-    // The structure through read-ahead, as the audit reads it; the blocks straight from the file.
-    ReadAheadSource structure(*file, size, ReadAheadSource::RunArena());
+    // The structure through read-ahead, as the audit reads it, from an arena
+    // of the pass's own so that it runs on any thread; the blocks straight
+    // from the file.
+    BlockArena arena(ReadAheadSource::kBlockSize, ReadAheadSource::kReuseFrom, ReadAheadSource::kReuseFrom);
+    ReadAheadSource structure(*file, size, arena, ReadAheadSource::kReuseFrom);
     return Decode(structure, *file, size, sink);
 }
 

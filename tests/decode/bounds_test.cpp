@@ -102,5 +102,38 @@ TEST(DecodeBounds, TwoToTheThirtyDeclaredStripsCostNoMoreThanTheFileHolds)
     EXPECT_LE(decoded.findings.findings.size(), audit::FileFindingBound::Limit(file.Size()) + 1);
 }
 
+TEST(DecodeBounds, BlocksBeyondOneForEachByteOfTheFileAreLeftOut)
+{
+    // 100 IFDs that all name the same 1000 strips of one byte each: more
+    // blocks than the file has bytes.
+    constexpr std::uint32_t kStrips = 1000, kIfds = 100;
+    TiffBuilder file;
+    file.AppendBytes({0x42});
+    const auto offsets = static_cast<std::uint32_t>(file.Size());
+    for (std::uint32_t strip = 0; strip < kStrips; ++strip)
+        file.Append32(8);
+    const auto sizes = static_cast<std::uint32_t>(file.Size());
+    for (std::uint32_t strip = 0; strip < kStrips; ++strip)
+        file.Append32(1);
+    file.SetFirstOffset(static_cast<std::uint32_t>(file.Size()));
+    for (std::uint32_t ifd = 0; ifd < kIfds; ++ifd) {
+        const std::size_t next = file.AppendDirectory(
+            {file.Long(256, 1), file.Long(257, kStrips), file.Short(258, 8), file.Short(259, 1), file.Short(262, 1),
+             file.AtOffset(273, 4, kStrips, offsets), file.Short(277, 1), file.Long(278, 1),
+             file.AtOffset(279, 4, kStrips, sizes)});
+        if (ifd + 1 < kIfds)
+            file.Put32(next, static_cast<std::uint32_t>(file.Size()));
+    }
+    const Decoded decoded = DecodeBytes(file.Bytes());
+    EXPECT_EQ(IdsOf(decoded), std::vector{FindingId::DecodeLimit});
+    std::uint64_t done = 0, leftOut = 0;
+    for (const decode::IfdBlockTally& tally : decoded.tallies) {
+        done += tally.decoded + tally.failed;
+        leftOut += tally.notDecodable;
+    }
+    EXPECT_EQ(done, file.Size());
+    EXPECT_EQ(done + leftOut, std::uint64_t{kStrips} * kIfds);
+}
+
 } // namespace
 } // namespace tagskop::testing
