@@ -99,7 +99,8 @@ public:
             context_.Report(FindingId::DecodeLimit, 0, "", std::nullopt,
                             "The blocks of this file would decode beyond what is decoded of one file (a block for "
                             "each of its bytes, and "
-                                + std::to_string(kDecodedPerByte) + " decoded bytes for each of them and 1 GiB besides); "
+                                + std::to_string(kDecodedPerByte)
+                                + " decoded bytes for each of them and 1 GiB besides); "
                                 + audit::Plural(leftOut_, "block was", "blocks were") + " not decoded.");
     }
 
@@ -117,8 +118,8 @@ private:
         std::string Name() const
         {
             const std::string_view kind = tag == kTileOffsets ? "Tile " : tag == kStripOffsets ? "Strip " : "";
-            const std::string where
-                = " (at " + std::to_string(offset) + ", " + audit::Plural(size, "byte", "bytes") + ")";
+            const std::string where =
+                " (at " + std::to_string(offset) + ", " + audit::Plural(size, "byte", "bytes") + ")";
             if (kind.empty())
                 return "The JPEG stream of " + ifd.path + where;
             return std::string(kind) + std::to_string(index) + " of " + ifd.path + where;
@@ -236,8 +237,9 @@ private:
         const BlockOutcome outcome = libtiff.Decode(block.index, DecodedBuffer(decodedSize));
         if (!outcome.ok) {
             ++tally.failed;
-            const std::string more
-                = outcome.moreErrors ? " (and " + std::to_string(outcome.moreErrors) + (outcome.moreErrors == 1 ? " more error)" : " more errors)") : "";
+            const std::string more = outcome.moreErrors ? " (and " + std::to_string(outcome.moreErrors)
+                    + (outcome.moreErrors == 1 ? " more error)" : " more errors)")
+                                                        : "";
             const bool deflate = geometry.compression == kAdobeDeflate || geometry.compression == kDeflate;
             if (StreamRanOut(outcome.reason) || (deflate && DeflateRunsOut(StoredBytes(block), decodedSize)))
                 Report(FindingId::DataShort, block,
@@ -251,8 +253,9 @@ private:
         if (const std::optional<FindingId> repaired = RepairOf(outcome.warning)) {
             ++tally.failed;
             Report(*repaired, block,
-                   block.Name() + (*repaired == FindingId::DataShort ? " runs out before its rows are full: "
-                                                                     : " does not decode as stored: ")
+                   block.Name()
+                       + (*repaired == FindingId::DataShort ? " runs out before its rows are full: "
+                                                            : " does not decode as stored: ")
                        + outcome.warning + "; libtiff fills in what it lacks.");
             return;
         }
@@ -308,8 +311,7 @@ private:
     bool EndsWithItsRows(const BlockGeometry& geometry, const Block& block, std::uint64_t decodedSize)
     {
         constexpr std::uint64_t kChecksum = 4;
-        if (block.size < kChecksum || block.offset > context_.fileSize
-            || block.size > context_.fileSize - block.offset)
+        if (block.size < kChecksum || block.offset > context_.fileSize || block.size > context_.fileSize - block.offset)
             return false;
         const std::optional<std::uint32_t> adler = StoredAdler32({decoded_.data(), decodedSize}, geometry.layout);
         if (!adler)
@@ -341,17 +343,15 @@ private:
         const anatomy::Entry* lengthEntry = audit::FindEntry(ifd, kJpegInterchangeFormatLength);
         if (!lengthEntry)
             return;
-        audit::ForEachBlock(context_, streamEntry, *lengthEntry,
-                            [&](std::uint64_t, std::uint64_t offset, std::uint64_t size) {
-                                const Block block{ifd, kJpegInterchangeFormat, 0, offset, size};
-                                const std::span<const std::uint8_t> stored = StoredBytes(block);
-                                const JpegOutcome outcome
-                                    = DecodeJpegStream(stored, kMaxBlockBytes, [&](std::uint64_t decodedSize) {
-                                          return Charge(decodedSize);
-                                      });
-                                ReportThumbnail(block, outcome, stored.size(), tally);
-                                return false;
-                            });
+        audit::ForEachBlock(
+            context_, streamEntry, *lengthEntry, [&](std::uint64_t, std::uint64_t offset, std::uint64_t size) {
+                const Block block{ifd, kJpegInterchangeFormat, 0, offset, size};
+                const std::span<const std::uint8_t> stored = StoredBytes(block);
+                const JpegOutcome outcome = DecodeJpegStream(
+                    stored, kMaxBlockBytes, [&](std::uint64_t decodedSize) { return Charge(decodedSize); });
+                ReportThumbnail(block, outcome, stored.size(), tally);
+                return false;
+            });
     }
 
     void ReportThumbnail(const Block& block, const JpegOutcome& outcome, std::uint64_t stored, IfdBlockTally& tally)

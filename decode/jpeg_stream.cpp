@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace tagskop::decode {
 namespace {
@@ -80,8 +80,8 @@ JpegOutcome DecodeJpegStream(std::span<const std::uint8_t> stream, std::uint64_t
     decoder.mem->max_memory_to_use = static_cast<long>(maxDecoded);
     jpeg_mem_src(&decoder, stream.data(), static_cast<unsigned long>(stream.size()));
     jpeg_read_header(&decoder, TRUE);
-    outcome.decodedSize = std::uint64_t{decoder.image_width} * decoder.image_height
-        * static_cast<std::uint64_t>(decoder.num_components);
+    outcome.decodedSize =
+        std::uint64_t{decoder.image_width} * decoder.image_height * static_cast<std::uint64_t>(decoder.num_components);
     if (outcome.decodedSize > maxDecoded || !charge(outcome.decodedSize)) {
         outcome.result = outcome.decodedSize > maxDecoded ? JpegResult::TooLarge : JpegResult::OverBound;
         jpeg_destroy_decompress(&decoder);

@@ -49,8 +49,8 @@ tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size)
     State& state = StateOf(handle);
     if (size <= 0)
         return 0;
-    const std::size_t read
-        = state.file.ReadAt(state.position, {static_cast<std::uint8_t*>(buffer), static_cast<std::size_t>(size)});
+    const std::size_t read =
+        state.file.ReadAt(state.position, {static_cast<std::uint8_t*>(buffer), static_cast<std::size_t>(size)});
     state.position += read;
     return static_cast<tmsize_t>(read);
 }
@@ -227,9 +227,10 @@ BlockOutcome LibtiffFile::Decode(std::uint64_t index, std::span<std::uint8_t> ou
     outcome.ok = decoded == size && state.errors == 0;
     outcome.warning = state.firstWarning;
     if (!outcome.ok) {
-        outcome.reason = Reason(state, decoded < 0 ? "libtiff gave no reason"
-                                                   : "libtiff decoded " + std::to_string(decoded) + " of "
-                                                       + std::to_string(size) + " bytes");
+        outcome.reason = Reason(state,
+                                decoded < 0 ? "libtiff gave no reason"
+                                            : "libtiff decoded " + std::to_string(decoded) + " of "
+                                        + std::to_string(size) + " bytes");
         outcome.moreErrors = state.errors > 0 ? state.errors - 1 : 0;
     }
     return outcome;

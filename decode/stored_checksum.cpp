@@ -9,8 +9,7 @@
 namespace tagskop::decode {
 namespace {
 
-template <typename Sample>
-Sample Swapped(Sample value)
+template <typename Sample> Sample Swapped(Sample value)
 {
     if constexpr (sizeof(Sample) == 2)
         return static_cast<Sample>(__builtin_bswap16(value));

@@ -25,11 +25,10 @@ std::vector<std::uint8_t> OneStream(std::uint32_t width, std::uint32_t height, s
         file.Append32(static_cast<std::uint32_t>(data.size()));
     file.SetFirstOffset(static_cast<std::uint32_t>(file.Size()));
     const auto size = static_cast<std::uint32_t>(data.size());
-    file.AppendDirectory({file.Long(256, width), file.Long(257, height), file.Short(258, 8),
-                          file.Short(259, compression), file.Short(262, 1),
-                          strips > 1 ? file.AtOffset(273, 4, strips, values) : file.Long(273, 8), file.Short(277, 1),
-                          file.Long(278, rowsPerStrip),
-                          strips > 1 ? file.AtOffset(279, 4, strips, sizes) : file.Long(279, size)});
+    file.AppendDirectory(
+        {file.Long(256, width), file.Long(257, height), file.Short(258, 8), file.Short(259, compression),
+         file.Short(262, 1), strips > 1 ? file.AtOffset(273, 4, strips, values) : file.Long(273, 8), file.Short(277, 1),
+         file.Long(278, rowsPerStrip), strips > 1 ? file.AtOffset(279, 4, strips, sizes) : file.Long(279, size)});
     return file.Bytes();
 }
 
@@ -91,8 +90,8 @@ TEST(DecodeBounds, TwoToTheThirtyDeclaredStripsCostNoMoreThanTheFileHolds)
     file.SetFirstOffset(static_cast<std::uint32_t>(file.Size()));
     const std::uint32_t strips = std::uint32_t{1} << 30;
     file.AppendDirectory({file.Long(256, 1), file.Long(257, strips), file.Short(258, 8), file.Short(259, 1),
-                          file.Short(262, 1), file.AtOffset(273, 4, strips, 8), file.Short(277, 1),
-                          file.Long(278, 1), file.AtOffset(279, 4, strips, 8)});
+                          file.Short(262, 1), file.AtOffset(273, 4, strips, 8), file.Short(277, 1), file.Long(278, 1),
+                          file.AtOffset(279, 4, strips, 8)});
     const Decoded decoded = DecodeBytes(file.Bytes());
     ASSERT_LE(decoded.tallies.size(), 1u);
     if (!decoded.tallies.empty()) {
@@ -117,10 +116,10 @@ TEST(DecodeBounds, BlocksBeyondOneForEachByteOfTheFileAreLeftOut)
         file.Append32(1);
     file.SetFirstOffset(static_cast<std::uint32_t>(file.Size()));
     for (std::uint32_t ifd = 0; ifd < kIfds; ++ifd) {
-        const std::size_t next = file.AppendDirectory(
-            {file.Long(256, 1), file.Long(257, kStrips), file.Short(258, 8), file.Short(259, 1), file.Short(262, 1),
-             file.AtOffset(273, 4, kStrips, offsets), file.Short(277, 1), file.Long(278, 1),
-             file.AtOffset(279, 4, kStrips, sizes)});
+        const std::size_t next =
+            file.AppendDirectory({file.Long(256, 1), file.Long(257, kStrips), file.Short(258, 8), file.Short(259, 1),
+                                  file.Short(262, 1), file.AtOffset(273, 4, kStrips, offsets), file.Short(277, 1),
+                                  file.Long(278, 1), file.AtOffset(279, 4, kStrips, sizes)});
         if (ifd + 1 < kIfds)
             file.Put32(next, static_cast<std::uint32_t>(file.Size()));
     }

@@ -35,8 +35,9 @@ inline std::vector<std::uint8_t> PlainImage(bool bilevel, std::uint16_t width = 
     for (std::uint32_t row = 0; row < height; ++row)
         for (std::uint32_t column = 0; column < rowBytes; ++column) {
             noise = noise * 1103515245u + 12345u;
-            pixels[row * rowBytes + column] = bilevel ? static_cast<std::uint8_t>((row / 8 + column) % 3 == 0 ? 0xF0 : 0)
-                                                      : static_cast<std::uint8_t>(row * 2 + column + (noise >> 29));
+            pixels[row * rowBytes + column] = bilevel
+                ? static_cast<std::uint8_t>((row / 8 + column) % 3 == 0 ? 0xF0 : 0)
+                : static_cast<std::uint8_t>(row * 2 + column + (noise >> 29));
         }
     constexpr std::uint16_t kRows = 16;
     const std::uint32_t strips = (height + kRows - 1u) / kRows;
@@ -98,8 +99,8 @@ inline std::vector<std::uint8_t> Recompressed(const std::vector<std::uint8_t>& b
 struct StoredBlock {
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
-    std::uint64_t sizeAt = 0;     // the position of its byte count
-    std::uint16_t sizeBytes = 0;  // 2 or 4
+    std::uint64_t sizeAt = 0;    // the position of its byte count
+    std::uint16_t sizeBytes = 0; // 2 or 4
 };
 
 // The blocks of IFD0 of a classic little-endian file, and where an entry of tag stands.
@@ -119,20 +120,21 @@ public:
         for (const anatomy::Entry& entry : ifd.entries)
             entryAt_.push_back({entry.tag, entry.position});
         const bool tiled = audit::FindEntry(ifd, anatomy::tag::kTileOffsets) != nullptr;
-        const anatomy::Entry* offsets
-            = audit::FindEntry(ifd, tiled ? anatomy::tag::kTileOffsets : anatomy::tag::kStripOffsets);
-        const anatomy::Entry* sizes
-            = audit::FindEntry(ifd, tiled ? anatomy::tag::kTileByteCounts : anatomy::tag::kStripByteCounts);
+        const anatomy::Entry* offsets =
+            audit::FindEntry(ifd, tiled ? anatomy::tag::kTileOffsets : anatomy::tag::kStripOffsets);
+        const anatomy::Entry* sizes =
+            audit::FindEntry(ifd, tiled ? anatomy::tag::kTileByteCounts : anatomy::tag::kStripByteCounts);
         if (!offsets || !sizes)
             return;
         audit::AuditContext context{source_, bytes_.size(), header_, audit::ReadBudget::ForFile(bytes_.size()),
                                     nullptr};
         const std::uint16_t width = sizes->type == 3 ? 2 : 4;
         const std::uint64_t first = sizes->inField ? sizes->position + 8 : sizes->valueOffset;
-        audit::ForEachBlock(context, *offsets, *sizes, [&](std::uint64_t index, std::uint64_t offset, std::uint64_t size) {
-            blocks.push_back({offset, size, first + index * width, width});
-            return true;
-        });
+        audit::ForEachBlock(context, *offsets, *sizes,
+                            [&](std::uint64_t index, std::uint64_t offset, std::uint64_t size) {
+                                blocks.push_back({offset, size, first + index * width, width});
+                                return true;
+                            });
     }
 
     // The position of the entry of tag in IFD0.

@@ -1,7 +1,6 @@
 #include "tests/decode/codec_files.h"
 #include "tests/support/case_name.h"
 
-
 namespace tagskop::testing {
 namespace {
 

@@ -63,7 +63,9 @@ const ThumbnailCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Jpeg, Thumbnails, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ThumbnailCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<ThumbnailCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 } // namespace
 } // namespace tagskop::testing
