@@ -64,6 +64,15 @@ enum class FindingId : std::uint8_t {
     CogBigTiff,
     CogGeoreferenceOverview,
     Policy,
+    // GeoTIFF's keys and model tags.
+    GeoKeyVersion,
+    GeoKeyCount,
+    GeoKeyUnsorted,
+    GeoKeyLocation,
+    GeoKeyRange,
+    GeoKeyInlineCount,
+    ModelTagCount,
+    ModelTagsConflict,
     // Of decoding the image data (--decode).
     DataUnreadable,
     DataUndecodable,
@@ -83,7 +92,7 @@ struct FindingKind {
 };
 
 // Every kind of finding, in the order of FindingId.
-inline constexpr std::array<FindingKind, 56> kFindingKinds{{
+inline constexpr std::array<FindingKind, 64> kFindingKinds{{
     {FindingId::NotTiff, "not-tiff", Severity::Error},
     {FindingId::UnknownVersion, "unknown-version", Severity::Error},
     {FindingId::BadBigTiffHeader, "bad-bigtiff-header", Severity::Error},
@@ -132,6 +141,15 @@ inline constexpr std::array<FindingKind, 56> kFindingKinds{{
     {FindingId::CogBigTiff, "cog-bigtiff", Severity::Error},
     {FindingId::CogGeoreferenceOverview, "cog-georef-overview", Severity::Warning},
     {FindingId::Policy, "policy", Severity::Error},
+    // GeoTIFF's tags: faults that make libgeotiff refuse the keys are errors.
+    {FindingId::GeoKeyVersion, "geokey-version", Severity::Error},
+    {FindingId::GeoKeyCount, "geokey-count", Severity::Error},
+    {FindingId::GeoKeyUnsorted, "geokey-unsorted", Severity::Warning},
+    {FindingId::GeoKeyLocation, "geokey-location", Severity::Error},
+    {FindingId::GeoKeyRange, "geokey-range", Severity::Error},
+    {FindingId::GeoKeyInlineCount, "geokey-inline-count", Severity::Error},
+    {FindingId::ModelTagCount, "model-tag-count", Severity::Error},
+    {FindingId::ModelTagsConflict, "model-tags-conflict", Severity::Warning},
     {FindingId::DataUnreadable, "data-unreadable", Severity::Error},
     {FindingId::DataUndecodable, "data-undecodable", Severity::Error},
     {FindingId::DataShort, "data-short", Severity::Error},
