@@ -47,6 +47,8 @@ constexpr std::string_view kUsage =
     "  --profile=NAMES   with --check, the findings of these profiles too (cog),\n"
     "                    NAMES joined by commas\n"
     "  --policy=FILE     with --check, the rules of an archive's policy in FILE too\n"
+    "  --decode          with --check: decode every strip, tile and JPEG thumbnail\n"
+    "                    too, and report each block that fails\n"
     "  --svg             with --map: one SVG picture of every FILE's map\n"
     "  --tree            the whole structure instead: every IFD of the chain and its\n"
     "                    children, every entry and its typed values\n"
@@ -64,7 +66,7 @@ constexpr std::string_view kVersionText = "tagskop-dump " TAGSKOP_VERSION "\n";
 
 // The dump's options besides help and version: each is a row of kOptions, a
 // case in main's switch and a line of the usage.
-enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues, kProfile, kPolicy };
+enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues, kProfile, kPolicy, kDecode };
 using Dashes = tagskop::OptionRow::Dashes;
 using Value = tagskop::OptionRow::Value;
 constexpr tagskop::OptionRow kOptions[] = {
@@ -77,6 +79,7 @@ constexpr tagskop::OptionRow kOptions[] = {
     {"values", Dashes::Two, Value::NextOrJoined, kValues},
     {"profile", Dashes::Two, Value::NextOrJoined, kProfile},
     {"policy", Dashes::Two, Value::NextOrJoined, kPolicy},
+    {"decode", Dashes::Two, Value::None, kDecode},
 };
 
 // The categories whose settings the output uses: the date and time formats,
@@ -194,7 +197,7 @@ int main(int argc, char** argv)
     }
     if (!arguments.error.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram, arguments.error);
-    bool json = false, map = false, check = false, svg = false, tree = false;
+    bool json = false, map = false, check = false, svg = false, tree = false, decode = false;
     std::optional<std::uint64_t> shown;
     tagskop::audit::ProfileChoice profiles;
     bool profileGiven = false;
@@ -219,6 +222,9 @@ int main(int argc, char** argv)
             break;
         case kTree:
             tree = true;
+            break;
+        case kDecode:
+            decode = true;
             break;
         case kValues: {
             const std::optional<std::uint64_t> count = ShownValues(option.value);
@@ -252,6 +258,8 @@ int main(int argc, char** argv)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--tree, --map and --check exclude each other");
     if (svg && (!map || json))
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--svg goes with --map, without --json");
+    if (decode && !check)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--decode goes with --check");
     if (shown && !tree)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--values goes with --tree");
     if (profileGiven && !check)
@@ -302,7 +310,7 @@ int main(int argc, char** argv)
             const auto view = check ? tagskop::AuditView::Check
                 : svg               ? tagskop::AuditView::Svg
                                     : tagskop::AuditView::Map;
-            allWalked = tagskop::RunAuditView(view, json, files, out, profiles) && allWalked;
+            allWalked = tagskop::RunAuditView(view, json, files, out, profiles, decode) && allWalked;
         }
     }
     if (list && list->ReadError() != 0) {

@@ -19,8 +19,8 @@
 set -euo pipefail
 
 declare -A sets=(
-  [build]="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core qt6-translations-l10n qt6-wayland"
-  [tests]="libgtest-dev locales tzdata xvfb xauth xdotool x11-utils libtiff-tools imagemagick desktop-file-utils appstream weston mandoc python3 jq librsvg2-bin gdal-bin geotiff-bin python3-gdal"
+  [build]="cmake ninja-build g++ pkg-config libtiff-dev qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core qt6-translations-l10n qt6-wayland"
+  [tests]="libgtest-dev locales tzdata xvfb xauth xdotool x11-utils libtiff-tools imagemagick coreutils desktop-file-utils appstream weston mandoc python3 jq librsvg2-bin gdal-bin geotiff-bin python3-gdal"
   [fuzz]="clang libclang-rt-14-dev"
 )
 
