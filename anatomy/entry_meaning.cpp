@@ -27,7 +27,7 @@ enum class Form {
     WholeMillimetres, // an integer length, 0 unknown
     SubjectDistance,  // metres, with infinity and unknown
     Date,             // EXIF date and time
-    DigitsVersion,    // four digit characters
+    CharacterVersion, // four characters
     DottedVersion,    // numbers joined by points
     Flash,
     SubfileKind,
@@ -57,7 +57,7 @@ Form FormOf(std::uint16_t tag, IfdKind kind)
         case 33437:
             return Form::FNumber;
         case 36864:
-            return Form::DigitsVersion;
+            return Form::CharacterVersion;
         case 36867:
             return Form::Date;
         case 36868:
@@ -79,7 +79,7 @@ Form FormOf(std::uint16_t tag, IfdKind kind)
         case 37510:
             return Form::CharacterCoded;
         case 40960:
-            return Form::DigitsVersion;
+            return Form::CharacterVersion;
         case 41989:
             return Form::WholeMillimetres;
         case 50706:
@@ -127,7 +127,7 @@ Form FormOf(std::uint16_t tag, IfdKind kind)
             return Form::None;
         }
     case IfdKind::Interop:
-        return tag == 2 ? Form::DigitsVersion : Form::None;
+        return tag == 2 ? Form::CharacterVersion : Form::None;
     }
     return Form::None;
 }
@@ -290,8 +290,8 @@ bool AppendForm(std::string& out, Form form, const Entry& entry, IfdKind kind, c
     case Form::Date:
     case Form::GpsDate:
         return text && AppendIsoDate(out, *text);
-    case Form::DigitsVersion:
-        return AppendDigitsVersion(out, integers);
+    case Form::CharacterVersion:
+        return AppendCharacterVersion(out, integers);
     case Form::DottedVersion:
         if (integers.empty() || integers.size() > 8)
             return false;

@@ -205,12 +205,12 @@ bool AppendIsoDate(std::string& out, std::string_view text)
     return true;
 }
 
-bool AppendDigitsVersion(std::string& out, std::span<const std::uint64_t> bytes)
+bool AppendCharacterVersion(std::string& out, std::span<const std::uint64_t> bytes)
 {
     if (bytes.size() != 4)
         return false;
     for (const std::uint64_t byte : bytes)
-        if (byte > 0x7F || !IsDigit(static_cast<char>(byte)))
+        if (byte < 0x20 || byte > 0x7E)
             return false;
     for (const std::uint64_t byte : bytes)
         out += static_cast<char>(byte);

@@ -39,8 +39,9 @@ void AppendTimeOfDay(std::string& out, double hours, double minutes, double seco
 // unknown date, as "unknown". False, and nothing appended, for another text.
 bool AppendIsoDate(std::string& out, std::string_view text);
 
-// A version of four digit characters ("0232"); false for another.
-bool AppendDigitsVersion(std::string& out, std::span<const std::uint64_t> bytes);
+// A version of four characters, as EXIF writes "0232"; false for another
+// count or a byte that is not printable ASCII.
+bool AppendCharacterVersion(std::string& out, std::span<const std::uint64_t> bytes);
 // A version of numbers, joined by points: "2.3.0.0".
 void AppendDottedVersion(std::string& out, std::span<const std::uint64_t> numbers);
 

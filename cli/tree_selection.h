@@ -32,10 +32,10 @@ private:
 
 // What of the tree is printed and how.
 struct TreeSettings {
-    std::uint64_t shownValues = 0;     // values read of an entry (a text: up to kTextBytes)
-    bool hex = false;                  // offsets and positions in hexadecimal too, in the TSV
-    std::optional<std::string> ifd;    // the path of the one IFD printed, with its links
-    std::optional<TagChoice> tag;      // the one tag printed, in every IFD that has it; no links
+    std::uint64_t shownValues = 0;  // values read of an entry (a text: up to kTextBytes)
+    bool hex = false;               // offsets and positions in hexadecimal too, in the TSV
+    std::optional<std::string> ifd; // the path of the one IFD printed, with its links
+    std::optional<TagChoice> tag;   // the one tag printed, in every IFD that has it; no links
 };
 
 } // namespace tagskop

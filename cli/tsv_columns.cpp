@@ -10,8 +10,8 @@ constexpr TsvColumn kSize[] = {{"size"}};
 constexpr TsvColumn kIfd[] = {{"path"}, {"offset"}, {"entry_count"}, {"next"}, {"note"}};
 // The values' meaning and the entry's own position follow the cells that
 // scripts already read.
-constexpr TsvColumn kEntry[] = {{"path"},  {"tag"},    {"hex"},     {"name"},    {"type_name"}, {"type"},
-                                {"count"}, {"where"},  {"values"},  {"meaning"}, {"position"}};
+constexpr TsvColumn kEntry[] = {{"path"},  {"tag"},   {"hex"},    {"name"},    {"type_name"}, {"type"},
+                                {"count"}, {"where"}, {"values"}, {"meaning"}, {"position"}};
 constexpr TsvColumn kLink[] = {{"path"}, {"offset"}, {"reason"}};
 constexpr TsvColumn kRegion[] = {{"start"}, {"end"}, {"size"}, {"kind"}, {"owner"}, {"tag"}, {"blocks"}, {"flags"}};
 constexpr TsvColumn kCoverage[] = {{"text"}};
