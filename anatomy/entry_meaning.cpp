@@ -199,22 +199,24 @@ bool AppendNames(std::string& out, std::span<const EnumValue> table, const Entry
     return false;
 }
 
-// A real followed by unit, or the unit's reference by name.
+// A word that a reference adds after a value.
 struct RefUnit {
     std::uint8_t reference;
     std::string_view unit;
 };
 
-bool AppendWithUnit(std::string& out, std::optional<double> value, int decimals, std::span<const RefUnit> units,
-                    std::optional<std::uint8_t> reference)
+// A real and its unit, then the word of its reference where it has one.
+bool AppendWithUnit(std::string& out, std::optional<double> value, int decimals, std::string_view unit,
+                    std::span<const RefUnit> words, std::optional<std::uint8_t> reference)
 {
     if (!value)
         return false;
     AppendDecimal(out, *value, decimals);
-    for (const RefUnit& unit : units) {
-        if (reference && unit.reference == *reference) {
-            out += unit.unit;
-            return true;
+    out += unit;
+    for (const RefUnit& word : words) {
+        if (reference && word.reference == *reference) {
+            out += word.unit;
+            break;
         }
     }
     return true;
@@ -343,15 +345,15 @@ bool AppendForm(std::string& out, Form form, const Entry& entry, IfdKind kind, c
     }
     case Form::Speed: {
         constexpr RefUnit kUnits[] = {{'K', " km/h"}, {'M', " mph"}, {'N', " knots"}};
-        return AppendWithUnit(out, first, 2, kUnits, references.Reference(12));
+        return AppendWithUnit(out, first, 2, "", kUnits, references.Reference(12));
     }
     case Form::Direction: {
-        constexpr RefUnit kUnits[] = {{'M', "° magnetic"}, {'T', "° true"}};
-        return AppendWithUnit(out, first, 2, kUnits, references.Reference(entry.tag - 1));
+        constexpr RefUnit kUnits[] = {{'M', " magnetic"}, {'T', " true"}};
+        return AppendWithUnit(out, first, 2, "°", kUnits, references.Reference(entry.tag - 1));
     }
     case Form::Distance: {
         constexpr RefUnit kUnits[] = {{'K', " km"}, {'M', " mi"}, {'N', " nmi"}};
-        return AppendWithUnit(out, first, 3, kUnits, references.Reference(25));
+        return AppendWithUnit(out, first, 3, "", kUnits, references.Reference(25));
     }
     case Form::Metres:
         if (!first)

@@ -7,9 +7,10 @@ namespace tagskop::anatomy {
 namespace {
 
 // Each table sorted by value.
-constexpr std::array<EnumValue, 2> kSubfileType{{
+constexpr std::array<EnumValue, 3> kSubfileType{{
     {1, "full-resolution image"},
     {2, "reduced-resolution image"},
+    {3, "page of a multi-page image"},
 }};
 
 constexpr std::array<EnumValue, 32> kCompression{{
