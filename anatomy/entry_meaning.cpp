@@ -12,7 +12,8 @@
 namespace tagskop::anatomy {
 namespace {
 
-// The values of an enumerated tag named at most, then "…".
+// The values of an enumerated tag named at most, then "…"; their names stop
+// after kMaxQuotedBytes too.
 constexpr std::size_t kMaxNamedValues = 16;
 
 // How the values of a tag are read by people, besides the enumerations.
@@ -175,8 +176,12 @@ bool AppendNames(std::string& out, std::span<const EnumValue> table, const Entry
             value < 0 || value > 0xFFFFFFFF ? std::string_view{} : EnumName(table, static_cast<std::uint32_t>(value));
         out += found.empty() ? std::string_view("unknown") : found;
     };
+    const std::size_t start = out.size();
     auto names = [&](const auto& list) {
-        for (std::size_t i = 0; i < list.size() && i < kMaxNamedValues; ++i) {
+        if (list.empty())
+            return false;
+        std::size_t i = 0;
+        for (; i < list.size() && i < kMaxNamedValues && out.size() - start < kMaxQuotedBytes; ++i) {
             if (i > 0)
                 out += ", ";
             // An unsigned value beyond the table's range stays beyond it.
@@ -184,9 +189,9 @@ bool AppendNames(std::string& out, std::span<const EnumValue> table, const Entry
                      ? -1
                      : static_cast<std::int64_t>(list[i]));
         }
-        if (list.size() > kMaxNamedValues || !values.complete)
+        if (i < list.size() || !values.complete)
             out += ", …";
-        return !list.empty();
+        return true;
     };
     if (const auto* list = std::get_if<std::vector<std::uint64_t>>(&values.values))
         return names(*list);

@@ -559,13 +559,28 @@ template <std::size_t N> constexpr bool IsSorted(const std::array<TagEnumeration
 }
 static_assert(IsSorted(kImageEnumerations) && IsSorted(kGpsEnumerations), "the searches need every table sorted");
 
-template <std::size_t N> std::span<const EnumValue> Find(const std::array<TagEnumeration, N>& tags, std::uint16_t tag)
+// Each tag's row in a table by the tag's number, 0 for none: one load per
+// lookup, as every entry of every IFD asks.
+template <std::size_t Tags, std::size_t N>
+constexpr std::array<std::uint8_t, Tags> IndexOf(const std::array<TagEnumeration, N>& rows)
 {
-    const auto row = std::lower_bound(tags.begin(), tags.end(), tag,
-                                      [](const TagEnumeration& r, std::uint16_t t) { return r.tag < t; });
-    if (row == tags.end() || row->tag != tag)
+    static_assert(N < 255, "a row's index and 1 fit a byte");
+    std::array<std::uint8_t, Tags> index{};
+    for (std::size_t row = 0; row < N; ++row)
+        index[rows[row].tag] = static_cast<std::uint8_t>(row + 1);
+    return index;
+}
+
+constexpr std::array<std::uint8_t, 65536> kImageIndex = IndexOf<65536>(kImageEnumerations);
+constexpr std::array<std::uint8_t, 32> kGpsIndex = IndexOf<32>(kGpsEnumerations);
+
+template <std::size_t Tags, std::size_t N>
+std::span<const EnumValue> Find(const std::array<std::uint8_t, Tags>& index, const std::array<TagEnumeration, N>& rows,
+                                std::uint16_t tag)
+{
+    if (static_cast<std::size_t>(tag) >= Tags || index[tag] == 0)
         return {};
-    return row->values;
+    return rows[index[tag] - 1].values;
 }
 
 } // namespace
@@ -575,9 +590,9 @@ std::span<const EnumValue> EnumerationOf(std::uint16_t tag, IfdKind kind)
     switch (kind) {
     case IfdKind::Image:
     case IfdKind::Exif:
-        return Find(kImageEnumerations, tag);
+        return Find(kImageIndex, kImageEnumerations, tag);
     case IfdKind::Gps:
-        return Find(kGpsEnumerations, tag);
+        return Find(kGpsIndex, kGpsEnumerations, tag);
     case IfdKind::Interop:
         break;
     }

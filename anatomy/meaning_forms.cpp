@@ -101,15 +101,18 @@ void AppendDecimal(std::string& out, double value, int decimals)
         out += std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
         return;
     }
-    std::array<char, 400> text{};
-    const auto [end, error] =
-        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+    // Fixed digits of a large value would run to hundreds of characters.
+    const bool large = std::fabs(value) >= 1e15;
+    std::array<char, 64> text{};
+    const auto [end, error] = large
+        ? std::to_chars(text.data(), text.data() + text.size(), value)
+        : std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
     if (error != std::errc()) {
         out += "?";
         return;
     }
     std::string_view digits(text.data(), static_cast<std::size_t>(end - text.data()));
-    if (digits.find('.') != std::string_view::npos) {
+    if (!large && digits.find('.') != std::string_view::npos) {
         while (digits.back() == '0')
             digits.remove_suffix(1);
         if (digits.back() == '.')

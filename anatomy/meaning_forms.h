@@ -13,11 +13,13 @@ namespace tagskop::anatomy {
 // The forms in which people read values, each appended to out. Numbers are
 // written without regional settings, rounded and without trailing zeros.
 
-// Bytes of a text that a meaning quotes (a UserComment, a date) at most,
-// before "…": a meaning stays short whatever the file holds.
-inline constexpr std::size_t kMaxQuotedBytes = 256;
+// Bytes of a text that a meaning quotes (a UserComment), and of the names of
+// an enumeration's values, at most before "…": a meaning stays short,
+// whatever the file holds, beside the values it is made of.
+inline constexpr std::size_t kMaxQuotedBytes = 128;
 
-// value rounded to at most decimals places, trailing zeros and point left out.
+// value rounded to at most decimals places, trailing zeros and point left
+// out; from 10^15 on, the shortest text that reads back to it ("1e+300").
 void AppendDecimal(std::string& out, double value, int decimals);
 
 // An exposure time in seconds: "1/250 s" up to a quarter second, then to

@@ -53,6 +53,15 @@ FieldValue Known(std::optional<std::uint64_t> value)
     return Null{};
 }
 
+// A name of the reader's tables, which holds nothing that the TSV escapes:
+// written as it is.
+FieldValue KnownName(std::optional<std::string_view> name)
+{
+    if (name)
+        return Cells{*name};
+    return Null{};
+}
+
 FieldValue Known(std::optional<std::string_view> text)
 {
     if (text)
@@ -179,6 +188,9 @@ void TreeWriter::OnIfd(const Ifd& ifd)
                       .Add("truncated", ifd.truncated)
                       .Add("note", std::string_view(note), Form::Tsv));
     printer_.BeginList("entries", "entry");
+    // Escaped once for the TSV's cell of every entry.
+    escapedPath_.clear();
+    AppendEscaped(escapedPath_, ifd.path);
     const IfdReferences references(ifd);
     for (const Entry& entry : ifd.entries) {
         if (!Shows(ifd, entry))
@@ -220,12 +232,12 @@ void TreeWriter::WriteEntry(const Ifd& ifd, const Entry& entry, const IfdReferen
     const bool meant = AppendMeaning(meaning_, entry, ifd.kind, values, header_.order, references);
     printer_.Write(
         Record("entry")
-            .Add("path", std::string_view(ifd.path), Form::Tsv)
+            .Add("path", Cells{escapedPath_}, Form::Tsv)
             .Add("tag", std::uint64_t{entry.tag})
-            .Add("hex", std::string_view(hex, sizeof hex), Form::Tsv)
-            .Add("name", Known(TagName(entry.tag, ifd.kind)))
+            .Add("hex", Cells{std::string_view(hex, sizeof hex)}, Form::Tsv)
+            .Add("name", KnownName(TagName(entry.tag, ifd.kind)))
             .Add("type", std::uint64_t{entry.type})
-            .Add("type_name", Known(TypeName(entry.type)))
+            .Add("type_name", KnownName(TypeName(entry.type)))
             .Add("count", entry.count)
             .Add("position", Offset{entry.position, settings_.hex})
             .Add("where", where, Form::Tsv)

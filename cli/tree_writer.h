@@ -79,6 +79,7 @@ private:
     std::vector<std::string_view> reached_; // the bounds reached, in the order met
     bool ifdMet_ = false;                   // the IFD the settings ask for was read
     std::string meaning_;                   // of the entry being written
+    std::string escapedPath_;               // of the IFD being written, for the TSV
 };
 
 } // namespace tagskop

@@ -128,10 +128,11 @@ TEST(Meaning, EnumerationsByNameAndUnknownValues)
         {"two alphas", kImage, 338, kShort, Unsigneds{1, 2}, "associated alpha, unassociated alpha"},
         {"components", kExif, 37121, kUndefined, Unsigneds{1, 2, 3, 0}, "Y, Cb, Cr, -"},
         {"values not read", kImage, 339, kShort, Unsigneds{1}, "unsigned integer, …", false},
-        {"many values", kImage, 339, kShort, many,
+        {"names up to their bound", kImage, 339, kShort, many,
          "unsigned integer, unsigned integer, unsigned integer, unsigned integer, unsigned integer, unsigned integer, "
-         "unsigned integer, unsigned integer, unsigned integer, unsigned integer, unsigned integer, unsigned integer, "
-         "unsigned integer, unsigned integer, unsigned integer, unsigned integer, …"},
+         "unsigned integer, unsigned integer, …"},
+        {"sixteen names at most", kExif, 37121, kUndefined, Unsigneds(20, 1),
+         "Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, …"},
         {"program", kExif, 34850, kShort, Unsigneds{3}, "aperture priority"},
         {"metering", kExif, 37383, kShort, Unsigneds{5}, "pattern"},
         {"metering other", kExif, 37383, kShort, Unsigneds{255}, "other"},
@@ -146,6 +147,7 @@ TEST(Meaning, EnumerationsByNameAndUnknownValues)
         {"altitude ref", kGps, 5, kByte, Unsigneds{1}, "below sea level"},
         {"speed ref", kGps, 12, kAscii, std::string("N\0", 2), "knots"},
         {"no enumeration", kImage, 256, kShort, Unsigneds{640}, std::nullopt},
+        {"none read", kImage, 259, kShort, Unsigneds{}, std::nullopt, false},
         {"a real", kImage, 339, kDouble, std::vector<double>{1}, std::nullopt},
         {"GPS tag 5 is no image tag", kImage, 5, kByte, Unsigneds{1}, std::nullopt},
     };
@@ -277,7 +279,9 @@ TEST(MeaningForms, DecimalsAreRoundedAndTrimmedWithoutRegionalSettings)
         {-0.04, 1, "0"},
         {2.346, 2, "2.35"},
         {-2.5, 1, "-2.5"},
-        {1e20, 0, "100000000000000000000"},
+        {1e14, 0, "100000000000000"},
+        {1e20, 0, "1e+20"},
+        {-1.5e300, 6, "-1.5e+300"},
     };
     for (const Number& n : numbers) {
         std::string out;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tagskop::anatomy {
 namespace {
 
@@ -47,6 +49,27 @@ TEST(TagNames, EachIfdKindReadsItsOwnNumbering)
     };
     for (const Case& c : cases)
         EXPECT_EQ(TagName(c.tag, c.kind), c.name) << c.tag;
+}
+
+// The views write names as they are, unescaped: each is one word of
+// letters, digits, '_' and '-', so that --tag=NAME finds it too.
+TEST(TagNames, EveryNameIsOneWordThatNeedsNoEscape)
+{
+    const auto plain = [](std::string_view name) {
+        return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        });
+    };
+    for (const IfdKind kind : {IfdKind::Image, IfdKind::Gps, IfdKind::Interop}) {
+        for (std::uint32_t tag = 0; tag <= 0xFFFF; ++tag) {
+            const std::optional<std::string_view> name = TagName(static_cast<std::uint16_t>(tag), kind);
+            EXPECT_TRUE(!name || plain(*name)) << tag << " " << name.value_or("");
+        }
+    }
+    for (std::uint32_t type = 0; type <= 0xFFFF; ++type) {
+        const std::optional<std::string_view> name = TypeName(static_cast<std::uint16_t>(type));
+        EXPECT_TRUE(!name || plain(*name)) << type << " " << name.value_or("");
+    }
 }
 
 // A name back to its number, in any case, in the numbering of the IFD's kind.

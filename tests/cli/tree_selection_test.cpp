@@ -104,7 +104,7 @@ TEST(TreeMeaning, ALongCommentIsQuotedSoFar)
     EXPECT_NE(tsv.out.find(" ... (100000 values)\tASCII: aaaaaaaaaaaaaaaa…\t"), std::string::npos) << tsv.out;
     const ProgramRun json = testing::RunDump({"--tree", "--json", path});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_NE(json.out.find(",\"meaning\":\"ASCII: " + std::string(256, 'a') + "…\"}"), std::string::npos);
+    EXPECT_NE(json.out.find(",\"meaning\":\"ASCII: " + std::string(128, 'a') + "…\"}"), std::string::npos);
 }
 
 TEST(TreeSelection, HexWritesOffsetsAndPositionsTwiceInTheTsvOnly)
