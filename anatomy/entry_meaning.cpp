@@ -397,10 +397,12 @@ std::optional<std::uint8_t> IfdReferences::Reference(std::uint16_t tag) const
 bool AppendMeaning(std::string& out, const Entry& entry, IfdKind kind, const EntryValues& values, ByteOrder order,
                    const IfdReferences& references)
 {
-    if (const Form form = FormOf(entry.tag, kind); form != Form::None)
-        return AppendForm(out, form, entry, kind, values, order, references);
-    const std::span<const EnumValue> table = EnumerationOf(entry.tag, kind);
-    return !table.empty() && AppendNames(out, table, values);
+    // No tag is both an enumeration and another form; the table's one load
+    // comes first, as most entries have neither.
+    if (const std::span<const EnumValue> table = EnumerationOf(entry.tag, kind); !table.empty())
+        return AppendNames(out, table, values);
+    const Form form = FormOf(entry.tag, kind);
+    return form != Form::None && AppendForm(out, form, entry, kind, values, order, references);
 }
 
 } // namespace tagskop::anatomy

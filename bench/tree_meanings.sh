@@ -2,9 +2,10 @@
 # with its functions and batches): --tree, which prints each entry's meaning
 # and position, against the --tree of a revision before them, built alike
 # from the same repository, side by side in wall time and processor time
-# (goal: at most 1.05). The revision is TAGSKOP_TREE_BASE, by default the
-# last one before the meanings; where the repository lacks it the part is
-# left out.
+# (goal: at most 1.05), and in instructions (valgrind's callgrind), which
+# the load of a shared machine does not disturb at all. The revision is
+# TAGSKOP_TREE_BASE, by default the last one before the meanings; where the
+# repository lacks it the part is left out.
 tree_base=${TAGSKOP_TREE_BASE:-5b73adcbc8fbe247424660f6ceb87aedcbe18dc3}
 if git -C "$root" cat-file -e "$tree_base^{commit}" 2>/dev/null; then
   mkdir -p "$work/tree-base"
@@ -31,6 +32,25 @@ if git -C "$root" cat-file -e "$tree_base^{commit}" 2>/dev/null; then
   cpu_paired "tree: small TIFFs (${#small[@]} files)" "$dump" "$base_dump" -- --tree "${small[@]}"
   if [ ${#wellformed[@]} -gt 0 ]; then
     cpu_paired "tree: well-formed corpus (${#wellformed[@]})" "$dump" "$base_dump" -- --tree "${wellformed[@]}"
+  fi
+  if command -v valgrind >/dev/null; then
+    echo "== instructions of --tree with meanings against the --tree before them (valgrind --tool=callgrind)"
+    tree_instructions() {
+      valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null | awk '/Collected/ { print $NF }'
+    }
+    for form in --tree "--tree --json"; do
+      for batch in small wellformed writers; do
+        declare -n files=$batch
+        [ ${#files[@]} -gt 0 ] || continue
+        # shellcheck disable=SC2086
+        ours=$(tree_instructions "$dump" $form "${files[@]}")
+        # shellcheck disable=SC2086
+        theirs=$(tree_instructions "$base_dump" $form "${files[@]}")
+        printf '  %-14s %-11s %5s files %12s against %12s   %.3f\n' "$form" "$batch" "${#files[@]}" "$ours" \
+          "$theirs" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { print a / b }')"
+        unset -n files
+      done
+    done
   fi
 else
   echo "(no revision $tree_base in this repository: --tree against the tree before its meanings is left out)"

@@ -93,8 +93,10 @@ void AppendJsonMember(std::string& out, std::string_view key, const FieldValue& 
         AppendJsonValues(out, *values);
         return;
     }
-    AppendJsonString(out, key);
-    out += ':';
+    // A key is a word of the views' own, which JSON writes as it is.
+    out += '"';
+    out += key;
+    out += "\":";
     AppendValue(out, value, true);
 }
 
