@@ -34,6 +34,22 @@ void AppendUtf8(std::string& out, std::uint32_t code)
     }
 }
 
+// What a quote writes for a control character or a lone surrogate: a
+// character of its own, which no form escapes into several.
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+// A character that the forms escape into several: C0 and C1 controls and
+// DEL. Of single bytes only C0 and DEL, as the others may stand in UTF-8.
+bool IsControl(std::uint32_t code)
+{
+    return code < 0x20 || (code >= 0x7F && code < 0xA0);
+}
+
+bool IsControlByte(std::uint64_t byte)
+{
+    return byte < 0x20 || byte == 0x7F;
+}
+
 // How a quoted text ended.
 struct TextEnd {
     bool nul; // at a NUL
@@ -66,8 +82,8 @@ TextEnd AppendUtf16(std::string& out, std::span<const std::uint64_t> bytes, Byte
         if (code >= 0xD800 && code < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {
             code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
             ++i;
-        } else if (code >= 0xD800 && code < 0xE000) {
-            code = 0xFFFD;
+        } else if ((code >= 0xD800 && code < 0xE000) || IsControl(code)) {
+            code = kReplacement;
         }
         AppendUtf8(out, code);
     }
@@ -83,8 +99,12 @@ TextEnd AppendBytesText(std::string& out, std::span<const std::uint64_t> bytes)
     const bool nul = end < bytes.size();
     while (end > 0 && bytes[end - 1] == ' ')
         --end;
-    for (std::size_t i = 0; i < std::min(end, kMaxQuotedBytes); ++i)
-        out += static_cast<char>(bytes[i]);
+    for (std::size_t i = 0; i < std::min(end, kMaxQuotedBytes); ++i) {
+        if (IsControlByte(bytes[i]))
+            AppendUtf8(out, kReplacement);
+        else
+            out += static_cast<char>(bytes[i]);
+    }
     return {nul, end > kMaxQuotedBytes};
 }
 

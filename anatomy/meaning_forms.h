@@ -55,8 +55,10 @@ void AppendSubfileKind(std::string& out, std::uint64_t value);
 // A text that begins with an 8-byte character code (EXIF's UserComment, the
 // GPS IFD's texts), one byte a value, in the file's byte order: "ASCII: text",
 // "Unicode: text", "JIS: 12 bytes", "undefined: text", or the code alone
-// for an empty text. complete: every byte was read, else "…" follows what
-// was. False, and nothing appended, for fewer than 8 bytes.
+// for an empty text; a control character as U+FFFD, so that no form
+// escapes a quoted character into several. complete: every byte was read,
+// else "…" follows what was. False, and nothing appended, for fewer than 8
+// bytes.
 bool AppendCharacterCoded(std::string& out, std::span<const std::uint64_t> bytes, ByteOrder order, bool complete);
 
 } // namespace tagskop::anatomy

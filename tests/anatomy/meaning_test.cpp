@@ -193,6 +193,9 @@ TEST(Meaning, TextsAfterTheirCharacterCode)
          "ASCII: Hel…", false},
         {"empty", kExif, 37510, kUndefined, coded(std::string_view("\0\0\0\0\0\0\0\0", 8), Bytes("        ")),
          "undefined"},
+        {"controls replaced", kExif, 37510, kUndefined,
+         coded(std::string_view("ASCII\0\0\0", 8), Unsigneds{'a', 1, '\t', 0x7F, 0xC5, 0x9B}),
+         "ASCII: a\uFFFD\uFFFD\uFFFDś"},
         {"undefined code", kExif, 37510, kUndefined, coded(std::string_view("\0\0\0\0\0\0\0\0", 8), Bytes("note")),
          "undefined: note"},
         {"JIS", kExif, 37510, kUndefined,
@@ -217,6 +220,7 @@ TEST(Meaning, TextsAfterTheirCharacterCode)
         {"little", ByteOrder::Little, {'H', 0, 0xE9, 0}, "Unicode: Hé"},
         {"mark", ByteOrder::Little, {0xFE, 0xFF, 0, 'H'}, "Unicode: H"},
         {"lone surrogate", ByteOrder::Big, {0xD8, 0x00, 0, 'x'}, "Unicode: \uFFFDx"},
+        {"controls", ByteOrder::Big, {0, 1, 0, 0x85, 0, 'x'}, "Unicode: \uFFFD\uFFFDx"},
     };
     for (const Unicode& u : unicodes) {
         const Case c{u.name, kExif, 37510, kUndefined, coded(std::string_view("UNICODE\0", 8), u.text), u.meaning};
