@@ -1,8 +1,10 @@
 #include "cli/tree_writer.h"
 
 #include "anatomy/tag_names.h"
+#include "anatomy/tag_numbers.h"
 #include "anatomy/type_names.h"
 #include "cli/escape_text.h"
+#include "cli/geokey_lines.h"
 #include "cli/structure_printer.h"
 #include "cli/tree_values.h"
 #include "cli/utc_time_text.h"
@@ -200,8 +202,12 @@ void TreeWriter::OnIfd(const Ifd& ifd)
         WriteEntry(ifd, entry, references);
     }
     printer_.EndList();
-    // What the IFD's entries hold beyond their values goes here, in the
-    // IFD's object.
+    // The keys read from the GeoKeyDirectory are its entry's, for --tag too.
+    if (!settings_.tag || settings_.tag->Matches(tag::kGeoKeyDirectory, ifd.kind)) {
+        WriteGeoKeys(printer_, *file_, header_, size_, ifd, settings_.shownValues, budget_);
+        if (budget_.spent)
+            Reach(kValueBytesBound);
+    }
     printer_.Close();
 }
 

@@ -203,6 +203,25 @@ TEST(TreeSelection, OneTagInEveryIfd)
     }
 }
 
+// The keys of a GeoKeyDirectory are shown with its entry alone.
+TEST(TreeSelection, GeoKeysGoWithTheirDirectoryTag)
+{
+    const TempDir dir;
+    StructureBuilder file(ByteOrder::Little, false);
+    const std::size_t keys = file.AppendValues({1, 1, 0, 0}, 2);
+    file.SetFirstOffset(file.Size());
+    file.AppendIfd({file.Inline(259, 3, {1}, 2), file.AtOffset(34735, 3, 4, keys)});
+    const std::string path = dir.Write("geo.tif", file.Bytes());
+    const ProgramRun all = testing::RunDump({"--tree", path});
+    ASSERT_NE(all.out.find("\ngeokeys\tIFD0\t"), std::string::npos) << all.out;
+    const ProgramRun directory = testing::RunDump({"--tree", "--tag=GeoKeyDirectoryTag", path});
+    EXPECT_NE(directory.out.find("\ngeokeys\tIFD0\t"), std::string::npos) << directory.out;
+    const ProgramRun other = testing::RunDump({"--tree", "--tag=Compression", path});
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_NE(other.out.find("\tCompression\t"), std::string::npos) << other.out;
+    EXPECT_EQ(other.out.find("geokey"), std::string::npos) << other.out;
+}
+
 TEST(TreeSelection, OptionsOfTheTreeAloneAndTheirValues)
 {
     struct Case {
