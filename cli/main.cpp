@@ -9,6 +9,7 @@
 #include "cli/name_list.h"
 #include "cli/program_name.h"
 #include "cli/structure_printer.h"
+#include "cli/tree_selection.h"
 #include "cli/tree_values.h"
 #include "cli/tree_view.h"
 #include "cli/tree_writer.h"
@@ -29,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -54,6 +56,9 @@ constexpr std::string_view kUsage =
     "                    children, every entry and its typed values\n"
     "  --values=N        with --tree, the values shown of an entry (24; with --json\n"
     "                    1048576)\n"
+    "  --hex             with --tree, every offset and position in hexadecimal too\n"
+    "  --ifd=PATH        with --tree, only the IFD of that path (IFD0/Exif)\n"
+    "  --tag=TAG         with --tree, only the entries of that tag, by name or number\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "  --                end of the options: every argument after it is a FILE\n"
@@ -66,7 +71,7 @@ constexpr std::string_view kVersionText = "tagskop-dump " TAGSKOP_VERSION "\n";
 
 // The dump's options besides help and version: each is a row of kOptions, a
 // case in main's switch and a line of the usage.
-enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues, kProfile, kPolicy, kDecode };
+enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues, kProfile, kPolicy, kDecode, kHex, kIfd, kTag };
 using Dashes = tagskop::OptionRow::Dashes;
 using Value = tagskop::OptionRow::Value;
 constexpr tagskop::OptionRow kOptions[] = {
@@ -80,6 +85,9 @@ constexpr tagskop::OptionRow kOptions[] = {
     {"profile", Dashes::Two, Value::NextOrJoined, kProfile},
     {"policy", Dashes::Two, Value::NextOrJoined, kPolicy},
     {"decode", Dashes::Two, Value::None, kDecode},
+    {"hex", Dashes::Two, Value::None, kHex},
+    {"ifd", Dashes::Two, Value::NextOrJoined, kIfd},
+    {"tag", Dashes::Two, Value::NextOrJoined, kTag},
 };
 
 // The categories whose settings the output uses: the date and time formats,
@@ -172,10 +180,11 @@ std::optional<std::uint64_t> ShownValues(std::string_view text)
 // The tree view of each file; true when every one was read. shown: the
 // values of an entry that --values asked for, if it was given.
 bool DumpTrees(const std::vector<std::string>& files, bool json, std::optional<std::uint64_t> shown,
-               tagskop::DumpOutput& out)
+               tagskop::TreeSettings settings, tagskop::DumpOutput& out)
 {
     const std::unique_ptr<tagskop::StructurePrinter> printer = tagskop::MakePrinter(out, json, files.size() > 1);
-    tagskop::TreeWriter writer(*printer, shown.value_or(json ? tagskop::kJsonShownValues : tagskop::kTsvShownValues));
+    settings.shownValues = shown.value_or(json ? tagskop::kJsonShownValues : tagskop::kTsvShownValues);
+    tagskop::TreeWriter writer(*printer, std::move(settings));
     bool allRead = true;
     for (std::size_t i = 0; i < files.size(); ++i)
         allRead = tagskop::DumpTree(files[i], static_cast<int>(i), writer, out) && allRead;
@@ -202,6 +211,8 @@ int main(int argc, char** argv)
     tagskop::audit::ProfileChoice profiles;
     bool profileGiven = false;
     std::optional<tagskop::audit::Policy> policy;
+    tagskop::TreeSettings treeSettings;
+    bool treeOnly = false; // an option of the tree alone was given
     const char* listName = nullptr;
     for (const tagskop::GivenOption& option : arguments.options) {
         switch (option.row->id) {
@@ -252,6 +263,22 @@ int main(int argc, char** argv)
                 return tagskop::WriteUsageError(tagskop::kDumpProgram, tagskop::EscapeText(problem));
             break;
         }
+        case kHex:
+            treeSettings.hex = treeOnly = true;
+            break;
+        case kIfd:
+            if (*option.value == '\0')
+                return tagskop::WriteUsageError(tagskop::kDumpProgram, "invalid IFD path ''");
+            treeSettings.ifd = option.value;
+            treeOnly = true;
+            break;
+        case kTag:
+            treeSettings.tag = tagskop::TagChoice::Parse(option.value);
+            if (!treeSettings.tag)
+                return tagskop::WriteUsageError(tagskop::kDumpProgram,
+                                                "invalid tag '" + tagskop::EscapeText(option.value) + "'");
+            treeOnly = true;
+            break;
         }
     }
     if (int{map} + int{check} + int{tree} > 1)
@@ -268,6 +295,8 @@ int main(int argc, char** argv)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--policy goes with --check");
     if (policy)
         profiles.extra = [&policy] { return std::make_unique<tagskop::audit::PolicyProfile>(*policy); };
+    if (treeOnly && !tree)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--hex, --ifd and --tag go with --tree");
     if (listName != nullptr && !arguments.files.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram,
                                         "extra operand '" + tagskop::EscapeText(arguments.files.front())
@@ -305,7 +334,7 @@ int main(int argc, char** argv)
     } else {
         const std::vector<std::string> files = AllNames(next, listName, allWalked, out);
         if (tree) {
-            allWalked = DumpTrees(files, json, shown, out) && allWalked;
+            allWalked = DumpTrees(files, json, shown, std::move(treeSettings), out) && allWalked;
         } else {
             const auto view = check ? tagskop::AuditView::Check
                 : svg               ? tagskop::AuditView::Svg
