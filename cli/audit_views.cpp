@@ -9,9 +9,9 @@
 #include "cli/map_view.h"
 #include "cli/program_name.h"
 #include "cli/structure_printer.h"
+#include "cli/system_text.h"
 #include "platform/program_messages.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -40,7 +40,7 @@ bool DrawPicture(const std::vector<std::string>& files, DumpOutput& out)
         out.Flush();
         WriteMessage(kDumpProgram,
                      std::string("cannot keep the picture in a temporary file: ")
-                         + std::strerror(picture.FailureReason()));
+                         + SystemErrorText(picture.FailureReason()));
         return false;
     }
     return allGood;
