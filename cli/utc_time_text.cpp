@@ -1,8 +1,9 @@
 #include "cli/utc_time_text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 
 namespace tagskop {
 namespace {
@@ -41,6 +42,15 @@ UtcFields FieldsOf(std::int64_t time)
     return fields;
 }
 
+// Two digits and the character after them.
+char* PutTwoDigits(char* at, int value, char after)
+{
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+    at[2] = after;
+    return at + 3;
+}
+
 } // namespace
 
 std::optional<std::string> UtcTimeText(std::time_t time)
@@ -49,13 +59,25 @@ std::optional<std::string> UtcTimeText(std::time_t time)
     // The times whose year a struct tm holds, as the system converts them.
     if (utc.year - 1900 > INT_MAX || utc.year - 1900 < INT_MIN)
         return std::nullopt;
-    char text[64];
-    const int length = std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d:%02d:%02dZ",
-                                     static_cast<long long>(utc.year), utc.month, utc.day, utc.hour, utc.minute,
-                                     utc.second);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
-        return std::nullopt;
-    return std::string(text, static_cast<std::size_t>(length));
+    // The year in four places at least, a minus sign taking one of them.
+    char text[32];
+    char* at = text;
+    if (utc.year < 0)
+        *at++ = '-';
+    const std::uint64_t year = utc.year < 0 ? static_cast<std::uint64_t>(-utc.year) : static_cast<std::uint64_t>(utc.year);
+    char digits[20];
+    char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, year).ptr;
+    const auto length = static_cast<std::size_t>(digitsEnd - digits);
+    for (std::size_t width = utc.year < 0 ? 3 : 4; width > length; --width)
+        *at++ = '0';
+    at = std::copy(digits, digitsEnd, at);
+    *at++ = '-';
+    at = PutTwoDigits(at, utc.month, '-');
+    at = PutTwoDigits(at, utc.day, 'T');
+    at = PutTwoDigits(at, utc.hour, ':');
+    at = PutTwoDigits(at, utc.minute, ':');
+    at = PutTwoDigits(at, utc.second, 'Z');
+    return std::string(text, at);
 }
 
 } // namespace tagskop
