@@ -139,7 +139,7 @@ public:
     void Open(const Record& record) override { Write(record); }
     void Close() override {}
     void BeginList(std::string_view key, std::string_view itemKind, Form form) override;
-    void EndList() override {}
+    void EndList() override;
     void Item(std::string_view kind, FieldValue value) override;
 
 private:
@@ -149,11 +149,10 @@ private:
     const TsvLine* LineOf(std::string_view kind);
     const Field* FieldOf(const Record& record, std::size_t column, std::string_view key);
     void WriteHeading();
-    // One cell, after the text before it (a TAB, a label, or nothing).
-    void WriteCell(std::string_view before, const FieldValue& value);
 
     DumpOutput& out_;
     bool headed_;
+    std::vector<bool> listsShown_; // of each list begun: whether the TSV holds its items
     std::string_view heading_; // of the list begun, until the next line
     const TsvLine* lastLine_ = nullptr;
     // Where the last record written had the field of each column: the
