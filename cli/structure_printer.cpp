@@ -81,6 +81,8 @@ constexpr std::size_t kLongText = DumpOutput::kPieceSize / 8;
 
 void PutText(DumpOutput& out, std::string_view text)
 {
+    if (text.empty())
+        return; // an empty view may have no place at all
     if (text.size() > kLongText) {
         out.Write(text);
         return;

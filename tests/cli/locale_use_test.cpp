@@ -76,7 +76,10 @@ TEST_P(LocaleUseTest, LocaleIsReadOnlyForATextThatNeedsIt)
     std::vector<std::string> arguments{"-f", "-qq", "-e", "trace=open,openat", "-o", log, TAGSKOP_DUMP};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     arguments.push_back(path);
-    const ProgramRun run = testing::RunProgram(kStrace, arguments, kGerman);
+    // LeakSanitizer, where the dump is built with it, cannot run under ptrace.
+    std::vector<std::string> environment = kGerman;
+    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    const ProgramRun run = testing::RunProgram(kStrace, arguments, environment);
     std::ifstream calls(log);
     if (!calls)
         GTEST_SKIP() << "strace could not trace the dump here: " << run.err;
@@ -99,6 +102,29 @@ TEST_P(LocaleUseTest, LocaleIsReadOnlyForATextThatNeedsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, LocaleUseTest, ::testing::ValuesIn(kLocaleCases), testing::CaseName());
+
+// An output that cannot be written is reported in the user's language by the
+// views that read the locale for no other text.
+TEST(LocaleUse, OutputFailureOfAViewWithoutRegionalTextsIsInTheUsersLanguage)
+{
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (locale-gen de_DE.UTF-8)";
+    const std::string reason = std::strerror(ENOSPC);
+    std::setlocale(LC_ALL, "C");
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full here";
+    const TempDir dir;
+    testing::TiffBuilder tiff;
+    tiff.AppendDirectory({tiff.Short(0x0100, 1)});
+    const std::string path = dir.Write("good.tif", tiff.Bytes());
+    for (const char* view : {"--tree", "--map", "--check"}) {
+        SCOPED_TRACE(view);
+        const ProgramRun run = testing::RunProgram(
+            "/bin/sh", {"-c", "exec \"$0\" \"$1\" \"$2\" >/dev/full", TAGSKOP_DUMP, view, path}, kGerman);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "tagskop-dump: cannot write the output: " + reason + "\n");
+    }
+}
 
 } // namespace
 } // namespace tagskop

@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace tagskop {
@@ -53,9 +52,12 @@ LinkedForm FormOf(const std::vector<char>& bytes)
 
 TEST(StaticLink, DumpIsLinkedAsTheBuildAsks)
 {
-    std::ifstream file(TAGSKOP_DUMP, std::ios::binary);
+    std::ifstream file(TAGSKOP_DUMP, std::ios::binary | std::ios::ate);
     ASSERT_TRUE(file) << TAGSKOP_DUMP;
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<char> bytes(static_cast<std::size_t>(file.tellg()));
+    file.seekg(0);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file) << TAGSKOP_DUMP;
     ASSERT_GE(bytes.size(), sizeof(Elf64_Ehdr));
     ASSERT_EQ(std::memcmp(bytes.data(), ELFMAG, SELFMAG), 0);
     ASSERT_EQ(bytes[EI_CLASS], ELFCLASS64);
