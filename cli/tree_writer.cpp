@@ -2,6 +2,7 @@
 
 #include "anatomy/tag_names.h"
 #include "anatomy/type_names.h"
+#include "cli/escape_text.h"
 #include "cli/structure_printer.h"
 #include "cli/tree_values.h"
 #include "cli/utc_time_text.h"
@@ -157,16 +158,17 @@ void TreeWriter::OnIfd(const Ifd& ifd)
                       .Add("truncated", ifd.truncated)
                       .Add("note", std::string_view(note), Form::Tsv));
     printer_.BeginList("entries", "entry");
+    const std::string tsvPath = EscapeText(ifd.path);
     for (const Entry& entry : ifd.entries) {
         if (!TakeRecord())
             break;
-        WriteEntry(ifd, entry);
+        WriteEntry(ifd, entry, tsvPath);
     }
     printer_.EndList();
     printer_.Close();
 }
 
-void TreeWriter::WriteEntry(const Ifd& ifd, const Entry& entry)
+void TreeWriter::WriteEntry(const Ifd& ifd, const Entry& entry, std::string_view tsvPath)
 {
     constexpr char kDigits[] = "0123456789ABCDEF";
     const char hex[] = {'0',
@@ -185,12 +187,12 @@ void TreeWriter::WriteEntry(const Ifd& ifd, const Entry& entry)
         offset = entry.valueOffset;
     }
     const std::uint64_t inFile = ValuesInFile(entry, size_);
-    const EntryValues values = ReadValues(*file_, header_, entry, size_, ValuesToRead(entry, shownValues_), budget_);
+    ReadValues(*file_, header_, entry, size_, ValuesToRead(entry, shownValues_), budget_, values_);
     if (budget_.spent)
         Reach(kValueBytesBound);
     printer_.Write(
         Record("entry")
-            .Add("path", std::string_view(ifd.path), Form::Tsv)
+            .Add("path", Cells{tsvPath}, Form::Tsv)
             .Add("tag", std::uint64_t{entry.tag})
             .Add("hex", std::string_view(hex, sizeof hex), Form::Tsv)
             .Add("name", Known(TagName(entry.tag, ifd.kind)))
@@ -199,7 +201,7 @@ void TreeWriter::WriteEntry(const Ifd& ifd, const Entry& entry)
             .Add("count", entry.count)
             .Add("where", where, Form::Tsv)
             .Add("offset", offset)
-            .Add("values", EntryValuesField{&values.values, entry.type, values.complete, entry.count, inFile}));
+            .Add("values", EntryValuesField{&values_.values, entry.type, values_.complete, entry.count, inFile}));
 }
 
 void TreeWriter::End(const std::string* error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anatomy/entry_values.h"
 #include "anatomy/structure.h"
 #include "anatomy/value_cursor.h"
 
@@ -54,7 +55,8 @@ public:
 
 private:
     void WriteFacts(const anatomy::StructureHeader* header);
-    void WriteEntry(const anatomy::Ifd& ifd, const anatomy::Entry& entry);
+    // tsvPath: the IFD's path escaped for the TSV, once for all its entries.
+    void WriteEntry(const anatomy::Ifd& ifd, const anatomy::Entry& entry, std::string_view tsvPath);
     // Takes one record from the budget; false once it is spent.
     bool TakeRecord();
     void Reach(std::string_view bound);
@@ -69,6 +71,7 @@ private:
     anatomy::ReadBudget budget_; // of the value areas
     std::uint64_t recordsLeft_ = 0;
     std::vector<std::string_view> reached_; // the bounds reached, in the order met
+    anatomy::EntryValues values_;           // of the entry written, its storage reused
 };
 
 } // namespace tagskop
