@@ -245,10 +245,10 @@ int main(int argc, char** argv)
     if (listName == nullptr && arguments.files.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "missing file operand");
 
-    // The table shows a regional date and decimal separator for every file;
-    // the other views show none, and take the locale for a message only.
-    // One run is short: the zone's rules are taken once, not for every file.
-    // Only the table shows local times.
+    // The table shows a regional date in local time and a decimal separator
+    // for every file: it takes the locale and, as one run is short, the
+    // zone's rules once at its start. The other views show neither: they take
+    // the locale for a message only, and the zone's rules never.
     const bool table = !map && !check && !tree;
     if (table) {
         tagskop::TakeUsersLocale();
