@@ -81,14 +81,16 @@ TEST_P(LocaleUseTest, LocaleIsReadOnlyForATextThatNeedsIt)
     environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     const ProgramRun run = testing::RunProgram(kStrace, arguments, environment);
     std::ifstream calls(log);
-    if (!calls)
-        GTEST_SKIP() << "strace could not trace the dump here: " << run.err;
     std::string line;
     std::string localeFiles;
+    bool fileOpened = false; // every case opens its file, or tries to
     while (std::getline(calls, line)) {
         if (line.find("/locale") != std::string::npos)
             localeFiles += line + "\n";
+        fileOpened = fileOpened || line.find(path) != std::string::npos;
     }
+    if (!fileOpened)
+        GTEST_SKIP() << "strace could not trace the dump here: " << run.err;
     EXPECT_EQ(!localeFiles.empty(), c.readsLocale) << localeFiles;
 
     if (c.file == File::Missing) {
