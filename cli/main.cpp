@@ -1,3 +1,4 @@
+#include "audit/policy_parser.h"
 #include "audit/profiles.h"
 #include "cli/audit_views.h"
 #include "cli/dump_file.h"
@@ -45,6 +46,7 @@ constexpr std::string_view kUsage =
     "                    and id, and the profiles it meets\n"
     "  --profile=NAMES   with --check, the findings of these profiles too (cog),\n"
     "                    NAMES joined by commas\n"
+    "  --policy=FILE     with --check, the rules of an archive's policy in FILE too\n"
     "  --svg             with --map: one SVG picture of every FILE's map\n"
     "  --tree            the whole structure instead: every IFD of the chain and its\n"
     "                    children, every entry and its typed values\n"
@@ -62,7 +64,7 @@ constexpr std::string_view kVersionText = "tagskop-dump " TAGSKOP_VERSION "\n";
 
 // The dump's options besides help and version: each is a row of kOptions, a
 // case in main's switch and a line of the usage.
-enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues, kProfile };
+enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues, kProfile, kPolicy };
 using Dashes = tagskop::OptionRow::Dashes;
 using Value = tagskop::OptionRow::Value;
 constexpr tagskop::OptionRow kOptions[] = {
@@ -74,6 +76,7 @@ constexpr tagskop::OptionRow kOptions[] = {
     {"tree", Dashes::Two, Value::None, kTree},
     {"values", Dashes::Two, Value::NextOrJoined, kValues},
     {"profile", Dashes::Two, Value::NextOrJoined, kProfile},
+    {"policy", Dashes::Two, Value::NextOrJoined, kPolicy},
 };
 
 // Where a run takes its names: the command line, or a list of names.
@@ -188,6 +191,7 @@ int main(int argc, char** argv)
     std::optional<std::uint64_t> shown;
     tagskop::audit::ProfileChoice profiles;
     bool profileGiven = false;
+    std::optional<tagskop::audit::Policy> policy;
     const char* listName = nullptr;
     for (const tagskop::GivenOption& option : arguments.options) {
         switch (option.row->id) {
@@ -228,6 +232,13 @@ int main(int argc, char** argv)
             profileGiven = true;
             break;
         }
+        case kPolicy: {
+            std::string problem;
+            policy = tagskop::audit::ReadPolicyFile(option.value, problem);
+            if (!policy)
+                return tagskop::WriteUsageError(tagskop::kDumpProgram, tagskop::EscapeText(problem));
+            break;
+        }
         }
     }
     if (int{map} + int{check} + int{tree} > 1)
@@ -238,6 +249,10 @@ int main(int argc, char** argv)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--values goes with --tree");
     if (profileGiven && !check)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--profile goes with --check");
+    if (policy && !check)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--policy goes with --check");
+    if (policy)
+        profiles.extra = [&policy] { return std::make_unique<tagskop::audit::PolicyProfile>(*policy); };
     if (listName != nullptr && !arguments.files.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram,
                                         "extra operand '" + tagskop::EscapeText(arguments.files.front())
