@@ -43,26 +43,56 @@ inline constexpr std::array<TypeRow, 16> kTypeRows{{
     {kIfd8, "IFD8", StoredValueSize(kIfd8), TypeClass::Unsigned, true},
 }};
 
+// Each type number's place in kTypeRows, or kNoTypeRow: every entry asks for
+// its type's row, so the answer is one load rather than a scan.
+inline constexpr std::uint8_t kNoTypeRow = 0xFF;
+inline constexpr auto kTypeRowIndex = [] {
+    std::array<std::uint8_t, 256> index{};
+    index.fill(kNoTypeRow);
+    for (std::size_t i = 0; i < kTypeRows.size(); ++i)
+        index[kTypeRows[i].number] = static_cast<std::uint8_t>(i);
+    return index;
+}();
+
 // The row of a type; nullptr for an unknown type (0, 14, 15, above 18).
 constexpr const TypeRow* TypeRowOf(std::uint16_t type)
 {
-    for (const TypeRow& row : kTypeRows)
-        if (row.number == type)
-            return &row;
-    return nullptr;
+    if (type >= kTypeRowIndex.size() || kTypeRowIndex[type] == kNoTypeRow)
+        return nullptr;
+    return &kTypeRows[kTypeRowIndex[type]];
 }
 
 // The name of a field type ("SHORT", "LONG8"); nullopt for an unknown type.
-std::optional<std::string_view> TypeName(std::uint16_t type);
+constexpr std::optional<std::string_view> TypeName(std::uint16_t type)
+{
+    const TypeRow* row = TypeRowOf(type);
+    if (!row)
+        return std::nullopt;
+    return row->name;
+}
 
 // The bytes of one value of a type; nullopt for an unknown type.
-std::optional<std::size_t> TypeSize(std::uint16_t type);
+constexpr std::optional<std::size_t> TypeSize(std::uint16_t type)
+{
+    const TypeRow* row = TypeRowOf(type);
+    if (!row)
+        return std::nullopt;
+    return row->size;
+}
 
 // Whether the type's values are unsigned numbers: BYTE, SHORT, LONG, IFD,
 // LONG8 and IFD8 (UNDEFINED's bytes are not numbers).
-bool IsUnsignedNumberType(std::uint16_t type);
+constexpr bool IsUnsignedNumberType(std::uint16_t type)
+{
+    const TypeRow* row = TypeRowOf(type);
+    return row && row->typeClass == TypeClass::Unsigned;
+}
 
 // Whether a value of the type may be an offset: LONG, IFD, LONG8 and IFD8.
-bool IsOffsetType(std::uint16_t type);
+constexpr bool IsOffsetType(std::uint16_t type)
+{
+    const TypeRow* row = TypeRowOf(type);
+    return row && row->offset;
+}
 
 } // namespace tagskop::anatomy
