@@ -6,7 +6,6 @@
 #include "cli/json_format.h"
 #include "cli/number_chars.h"
 #include "cli/tree_values.h"
-#include "cli/tsv_columns.h"
 #include "cli/tsv_format.h"
 
 #include <charconv>
@@ -108,6 +107,13 @@ void PutText(DumpOutput& out, std::string_view text)
     char* const at = out.Room(text.size());
     std::memcpy(at, text.data(), text.size());
     out.Commit(at + text.size());
+}
+
+void PutChar(DumpOutput& out, char c)
+{
+    char* const at = out.Room(1);
+    *at = c;
+    out.Commit(at + 1);
 }
 
 // A field's value in the TSV, written straight into the output: numbers
@@ -224,20 +230,41 @@ const TsvLine* TsvPrinter::LineOf(std::string_view kind)
     return lastLine_;
 }
 
-const Field* TsvPrinter::FieldOf(const Record& record, std::size_t column, std::string_view key)
+bool TsvPrinter::ColumnPlan::Fits(std::span<const Field> fields) const
 {
-    const std::span<const Field> fields = record.Fields();
-    const bool hinted = column < kHintedColumns;
-    if (hinted && hints_[column] < fields.size() && SameKey(fields[hints_[column]].key, key))
-        return &fields[hints_[column]];
+    if (!made || fields.size() != keyCount)
+        return false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (SameKey(fields[i].key, key)) {
-            if (hinted)
-                hints_[column] = static_cast<std::uint8_t>(i);
-            return &fields[i];
+        // The same literal, as a kind's records all use: no letters compared.
+        if (fields[i].key.data() != keys[i].data() || fields[i].key.size() != keys[i].size())
+            return false;
+    }
+    return true;
+}
+
+void TsvPrinter::ColumnPlan::Make(const TsvLine& line, std::span<const Field> fields)
+{
+    keyCount = fields.size();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        keys[i] = fields[i].key;
+    for (std::size_t column = 0; column < line.columns.size(); ++column) {
+        fieldOf[column] = kNoField;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (SameKey(fields[i].key, line.columns[column].key)) {
+                fieldOf[column] = static_cast<std::uint8_t>(i);
+                break;
+            }
         }
     }
-    return nullptr;
+    made = true;
+}
+
+const TsvPrinter::ColumnPlan& TsvPrinter::PlanOf(const TsvLine& line, std::span<const Field> fields)
+{
+    ColumnPlan& plan = plans_[TsvLineIndex(line)];
+    if (!plan.Fits(fields))
+        plan.Make(line, fields);
+    return plan;
 }
 
 void TsvPrinter::WriteHeading()
@@ -245,7 +272,7 @@ void TsvPrinter::WriteHeading()
     if (heading_.empty())
         return;
     PutText(out_, heading_);
-    PutText(out_, "\n");
+    PutChar(out_, '\n');
     heading_ = {};
 }
 
@@ -259,21 +286,25 @@ void TsvPrinter::Write(const Record& record)
     WriteHeading();
     if (line->named)
         PutText(out_, line->kind);
+    const std::span<const Field> fields = record.Fields();
+    const ColumnPlan& plan = PlanOf(*line, fields);
     const TsvCell cell(out_, values_);
     for (std::size_t i = 0; i < line->columns.size(); ++i) {
         const TsvColumn& column = line->columns[i];
         if (i > 0 || line->named)
-            PutText(out_, "\t");
-        const Field* field = FieldOf(record, i, column.key);
-        if (field == nullptr || !Holds(field->form, Form::Tsv))
+            PutChar(out_, '\t');
+        if (plan.fieldOf[i] == ColumnPlan::kNoField)
+            continue;
+        const Field& field = fields[plan.fieldOf[i]];
+        if (!Holds(field.form, Form::Tsv))
             continue;
         if (column.labelled) {
             PutText(out_, column.key);
-            PutText(out_, " ");
+            PutChar(out_, ' ');
         }
-        std::visit(cell, field->value);
+        std::visit(cell, field.value);
     }
-    PutText(out_, "\n");
+    PutChar(out_, '\n');
 }
 
 void TsvPrinter::BeginList(std::string_view, std::string_view itemKind, Form form)
@@ -295,9 +326,9 @@ void TsvPrinter::Item(std::string_view kind, FieldValue value)
         return;
     WriteHeading();
     PutText(out_, kind);
-    PutText(out_, "\t");
+    PutChar(out_, '\t');
     std::visit(TsvCell(out_, values_), value);
-    PutText(out_, "\n");
+    PutChar(out_, '\n');
 }
 
 void JsonPrinter::BeginFile(std::string_view name, int index)

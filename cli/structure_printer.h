@@ -1,6 +1,7 @@
 #pragma once
 
 #include "anatomy/entry_values.h"
+#include "cli/tsv_columns.h"
 
 #include <array>
 #include <cstddef>
@@ -80,6 +81,9 @@ struct Field {
 // object as the member named member, or members of the enclosing object.
 class Record {
 public:
+    // Room for the most fields of a record: no allocation per record.
+    static constexpr std::size_t kMostFields = 12;
+
     explicit Record(std::string_view kind, Form form = Form::Both, std::string_view member = {})
         : kind_(kind), member_(member), form_(form)
     {
@@ -105,8 +109,7 @@ private:
     std::string_view kind_;
     std::string_view member_;
     Form form_;
-    // Room for the most fields of a record: no allocation per record.
-    std::array<Field, 12> fields_{};
+    std::array<Field, kMostFields> fields_{};
     std::size_t size_ = 0;
 };
 
@@ -150,11 +153,22 @@ public:
     void Item(std::string_view kind, FieldValue value) override;
 
 private:
-    // The most columns a line has whose fields' places are remembered.
-    static constexpr std::size_t kHintedColumns = 16;
+    // Which field of a record each column of a kind's line writes. The
+    // records of a kind add the same keys in one order, so the places found
+    // for one record hold for the next as long as its keys are the same.
+    struct ColumnPlan {
+        static constexpr std::uint8_t kNoField = 0xFF;
+        std::array<std::string_view, Record::kMostFields> keys{}; // of the record it was made for
+        std::size_t keyCount = 0;
+        std::array<std::uint8_t, kMostTsvColumns> fieldOf{};
+        bool made = false;
+
+        bool Fits(std::span<const Field> fields) const;
+        void Make(const TsvLine& line, std::span<const Field> fields);
+    };
 
     const TsvLine* LineOf(std::string_view kind);
-    const Field* FieldOf(const Record& record, std::size_t column, std::string_view key);
+    const ColumnPlan& PlanOf(const TsvLine& line, std::span<const Field> fields);
     void WriteHeading();
 
     DumpOutput& out_;
@@ -162,10 +176,7 @@ private:
     std::vector<bool> listsShown_; // of each list begun: whether the TSV holds its items
     std::string_view heading_; // of the list begun, until the next line
     const TsvLine* lastLine_ = nullptr;
-    // Where the last record written had the field of each column: the
-    // records of a kind add their fields in one order, so one compare
-    // mostly finds a field.
-    std::array<std::uint8_t, kHintedColumns> hints_{};
+    std::array<ColumnPlan, kTsvLineCount> plans_{}; // one per kind
     std::string values_; // an entry's values, whose length has no bound
 };
 

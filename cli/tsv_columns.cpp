@@ -2,6 +2,8 @@
 
 #include "audit/map_text.h"
 
+#include <iterator>
+
 namespace tagskop {
 namespace {
 
@@ -37,6 +39,14 @@ constexpr TsvLine kLines[] = {
     {"blocks", true, kBlocks, ""},     {"summary", true, kSummary, ""},
 };
 
+static_assert(std::size(kLines) == kTsvLineCount);
+static_assert([] {
+    for (const TsvLine& line : kLines)
+        if (line.columns.size() > kMostTsvColumns)
+            return false;
+    return true;
+}());
+
 } // namespace
 
 const TsvLine* TsvLineOf(std::string_view kind)
@@ -46,6 +56,11 @@ const TsvLine* TsvLineOf(std::string_view kind)
             return &line;
     }
     return nullptr;
+}
+
+std::size_t TsvLineIndex(const TsvLine& line)
+{
+    return static_cast<std::size_t>(&line - kLines);
 }
 
 } // namespace tagskop

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -20,7 +21,15 @@ struct TsvLine {
     std::string_view heading;
 };
 
+// The most cells of any line.
+inline constexpr std::size_t kMostTsvColumns = 12;
+// How many kinds the TSV holds.
+inline constexpr std::size_t kTsvLineCount = 12;
+
 // The line of a kind; nullptr for a kind the TSV does not hold.
 const TsvLine* TsvLineOf(std::string_view kind);
+// A line's place among the kTsvLineCount lines, for what a writer keeps
+// per kind.
+std::size_t TsvLineIndex(const TsvLine& line);
 
 } // namespace tagskop
