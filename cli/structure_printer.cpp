@@ -194,13 +194,7 @@ public:
         AppendHexOffset(scratch_, v.value);
         PutText(out_, scratch_);
     }
-    // An entry's values, whose length has no bound, are made first.
-    void operator()(const EntryValuesField& v) const
-    {
-        scratch_.clear();
-        AppendTsvValues(scratch_, v);
-        PutText(out_, scratch_);
-    }
+    void operator()(const EntryValuesField& v) const { WriteTsvValues(out_, v, scratch_); }
 
 private:
     DumpOutput& out_;

@@ -1,10 +1,12 @@
 #include "cli/tree_values.h"
 
 #include "analysis/field_types.h"
+#include "cli/dump_output.h"
 #include "cli/escape_text.h"
 #include "cli/number_chars.h"
 #include "cli/structure_printer.h"
 
+#include <charconv>
 #include <cstddef>
 #include <string_view>
 #include <type_traits>
@@ -73,13 +75,12 @@ std::uint64_t ValuesToRead(const anatomy::Entry& entry, std::uint64_t shown)
     return entry.type == kAscii ? kTextBytes : shown;
 }
 
-void AppendTsvValues(std::string& out, const EntryValuesField& field)
+namespace {
+
+// The values, separated by spaces, of any list but the numbers that
+// WriteNumbers writes.
+void AppendTsvValueList(std::string& out, const EntryValuesField& field)
 {
-    if (std::holds_alternative<std::monostate>(*field.values)) {
-        out += "(unknown type: values not read)";
-        return;
-    }
-    const std::size_t start = out.size();
     AppendJoined(
         out, *field.values, " ", "\\x00", [](std::string& to, std::string_view text) { AppendEscaped(to, text); },
         [&](std::string& to, const auto& value) {
@@ -104,15 +105,53 @@ void AppendTsvValues(std::string& out, const EntryValuesField& field)
                 to += ')';
             }
         });
+}
+
+// Integers, the values of most entries, converted straight into the output.
+template <typename Integer> void WriteNumbers(DumpOutput& out, const std::vector<Integer>& list)
+{
+    // A space and the longest number, "-9223372036854775808".
+    constexpr std::size_t kDigitsRoom = 20;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        char* at = out.Room(kDigitsRoom + 1);
+        if (i > 0)
+            *at++ = ' ';
+        out.Commit(std::to_chars(at, at + kDigitsRoom, list[i]).ptr);
+    }
+}
+
+} // namespace
+
+void WriteTsvValues(DumpOutput& out, const EntryValuesField& field, std::string& scratch)
+{
+    if (std::holds_alternative<std::monostate>(*field.values)) {
+        out.Write("(unknown type: values not read)");
+        return;
+    }
+    bool any = false;
+    if (const auto* unsignedList = std::get_if<std::vector<std::uint64_t>>(field.values)) {
+        WriteNumbers(out, *unsignedList);
+        any = !unsignedList->empty();
+    } else if (const auto* signedList = std::get_if<std::vector<std::int64_t>>(field.values)) {
+        WriteNumbers(out, *signedList);
+        any = !signedList->empty();
+    } else {
+        scratch.clear();
+        AppendTsvValueList(scratch, field);
+        any = !scratch.empty();
+        out.Write(scratch);
+    }
     if (field.complete)
         return;
-    out += out.size() == start ? "... (" : " ... (";
+    scratch.clear();
+    scratch += any ? " ... (" : "... (";
     if (field.inFile < field.count) {
-        AppendUnsigned(out, field.inFile);
-        out += " of ";
+        AppendUnsigned(scratch, field.inFile);
+        scratch += " of ";
     }
-    AppendUnsigned(out, field.count);
-    out += field.inFile < field.count ? " values in the file)" : " values)";
+    AppendUnsigned(scratch, field.count);
+    scratch += field.inFile < field.count ? " values in the file)" : " values)";
+    out.Write(scratch);
 }
 
 void AppendJsonValues(std::string& out, const EntryValuesField& field)

@@ -7,6 +7,7 @@
 
 namespace tagskop {
 
+class DumpOutput;
 struct EntryValuesField;
 
 // The values the tree's TSV shows of one entry by default: as many as a row
@@ -27,7 +28,8 @@ std::uint64_t ValuesToRead(const anatomy::Entry& entry, std::uint64_t shown);
 // value and (numerator/denominator), a text escaped with its NULs but the
 // last as \x00; then what was left out, "... (N values)" or "... (K of N
 // values in the file)"; an unknown type as "(unknown type: values not read)".
-void AppendTsvValues(std::string& out, const EntryValuesField& field);
+// Written straight into out, scratch holding what is made first.
+void WriteTsvValues(DumpOutput& out, const EntryValuesField& field, std::string& scratch);
 
 // The members "values" (an array: a quotient as [numerator,denominator], a
 // text as its NUL-separated strings), "values_bytes" (the text's bytes in
