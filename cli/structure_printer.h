@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -94,22 +96,29 @@ public:
     // Tsv).
     Record& Add(std::string_view key, FieldValue value, Form form = Form::Both)
     {
-        if (size_ == fields_.size())
+        if (size_ == kMostFields)
             throw std::logic_error("a record of more fields than it has room for");
-        fields_[size_++] = {key, value, form};
+        new (&slots_.fields[size_++]) Field{key, value, form};
         return *this;
     }
 
     std::string_view Kind() const { return kind_; }
     std::string_view Member() const { return member_; }
     Form Shown() const { return form_; }
-    std::span<const Field> Fields() const { return {fields_.data(), size_}; }
+    std::span<const Field> Fields() const { return {slots_.fields, size_}; }
 
 private:
     std::string_view kind_;
     std::string_view member_;
     Form form_;
-    std::array<Field, kMostFields> fields_{};
+    // Left unfilled: only the fields added are ever read, and filling room
+    // for all of them cost as much as adding them.
+    union Slots {
+        Slots() {}
+        Field fields[kMostFields];
+    };
+    static_assert(std::is_trivially_copyable_v<Field> && std::is_trivially_destructible_v<Field>);
+    Slots slots_;
     std::size_t size_ = 0;
 };
 
