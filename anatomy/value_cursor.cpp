@@ -55,22 +55,4 @@ bool ValueCursor::Refill()
     return pieceHeld_ > 0;
 }
 
-std::span<const std::uint8_t> ValueCursor::Next()
-{
-    const std::size_t size = place_.valueSize;
-    if (index_ >= place_.count)
-        return {};
-    if (place_.inField) {
-        if ((index_ + 1) * size > place_.field.size())
-            return {};
-        return std::span(place_.field.data() + (index_++) * size, size);
-    }
-    if (pieceUsed_ == pieceHeld_ && !Refill())
-        return {};
-    const std::span<const std::uint8_t> value(piece_.data() + pieceUsed_, size);
-    pieceUsed_ += size;
-    ++index_;
-    return value;
-}
-
 } // namespace tagskop::anatomy

@@ -48,7 +48,24 @@ public:
 
     // The next value's bytes; empty once every value was read or the rest
     // lies past the end of the file or beyond the budget.
-    std::span<const std::uint8_t> Next();
+    // Inline: it is called once per value of every entry.
+    std::span<const std::uint8_t> Next()
+    {
+        const std::size_t size = place_.valueSize;
+        if (index_ >= place_.count)
+            return {};
+        if (place_.inField) {
+            if ((index_ + 1) * size > place_.field.size())
+                return {};
+            return std::span(place_.field.data() + (index_++) * size, size);
+        }
+        if (pieceUsed_ == pieceHeld_ && !Refill())
+            return {};
+        const std::span<const std::uint8_t> value(piece_.data() + pieceUsed_, size);
+        pieceUsed_ += size;
+        ++index_;
+        return value;
+    }
     // Whether every declared value was delivered.
     bool Complete() const { return index_ == place_.count; }
 
