@@ -117,7 +117,7 @@ void CopyText(char* at, std::string_view text)
     }
 }
 
-void PutText(DumpOutput& out, std::string_view text)
+inline void PutText(DumpOutput& out, std::string_view text)
 {
     if (text.empty())
         return; // an empty view may have no place at all
