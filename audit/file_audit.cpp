@@ -5,6 +5,7 @@
 #include "audit/entry_checks.h"
 #include "audit/finding_cap.h"
 #include "audit/image_data.h"
+#include "audit/image_rules.h"
 #include "audit/layout_findings.h"
 
 #include <optional>
@@ -152,6 +153,8 @@ public:
         if (context_.sink)
             CheckEntries(context_, ifd);
         MapImageData(context_, ifd, owner, map_);
+        if (context_.sink)
+            CheckImageRules(context_, ifd);
     }
 
     AuditContext& Context() { return context_; }
