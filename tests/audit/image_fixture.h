@@ -3,6 +3,8 @@
 #include "analysis/byte_order.h"
 #include "tests/support/structure_builder.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,8 +17,8 @@ namespace tagskop::testing {
 // rows (8 bytes each) at the start of 512 bytes of data right after the
 // header. A case sets, drops or adds entries before the file is written;
 // values that fit stand in the value field, the others in a value area of
-// their own at an even offset. Entries of Exif, where there are any, are
-// written as an EXIF IFD that IFD0 names.
+// their own at an even offset. Entries of exif, where there are any, are
+// written as an EXIF IFD that IFD0 names, and those of next as IFD1.
 class ImageFixture {
 public:
     static constexpr std::uint64_t kDataSize = 512;
@@ -67,10 +69,11 @@ public:
         Written written;
         std::map<std::uint16_t, Value> main = entries;
         if (!exif.empty()) {
-            const std::uint64_t at = WriteIfd(b, exif, written);
+            const std::uint64_t at = WriteIfd(b, exif, &written);
             main[34665] = {4, {at}, {}};
         }
-        written.ifd = WriteIfd(b, main, written);
+        const std::uint64_t second = next.empty() ? 0 : WriteIfd(b, next, nullptr);
+        written.ifd = WriteIfd(b, main, &written, second);
         b.SetFirstOffset(written.ifd);
         written.bytes = b.Bytes();
         return written;
@@ -78,6 +81,7 @@ public:
 
     std::map<std::uint16_t, Value> entries;
     std::map<std::uint16_t, Value> exif;
+    std::map<std::uint16_t, Value> next;
 
 private:
     static std::size_t SizeOf(std::uint16_t type)
@@ -95,7 +99,10 @@ private:
         }
     }
 
-    std::uint64_t WriteIfd(StructureBuilder& b, const std::map<std::uint16_t, Value>& ifd, Written& written) const
+    // Writes an IFD and its value areas; returns where it begins, and notes
+    // where its entries lie in written, where given.
+    std::uint64_t WriteIfd(StructureBuilder& b, const std::map<std::uint16_t, Value>& ifd, Written* written,
+                           std::uint64_t nextIfd = 0) const
     {
         std::vector<StructureBuilder::Entry> list;
         std::vector<std::uint64_t> areas;
@@ -125,12 +132,14 @@ private:
         if (b.Size() % 2 != 0)
             b.AppendNumber(0, 1);
         const std::uint64_t at = b.Size();
-        b.AppendIfd(list);
+        b.AppendIfd(list, nextIfd);
+        if (!written)
+            return at;
         std::size_t index = 0;
         for (const auto& [tag, value] : ifd) {
             const std::uint64_t entryAt = at + b.CountSize() + index * b.EntrySize();
-            written.entryAt[tag] = entryAt;
-            written.valuesAt[tag] = areas[index] ? areas[index] : entryAt + (big_ ? 12 : 8);
+            written->entryAt[tag] = entryAt;
+            written->valuesAt[tag] = areas[index] ? areas[index] : entryAt + (big_ ? 12 : 8);
             ++index;
         }
         return at;
@@ -139,5 +148,13 @@ private:
     ByteOrder order_;
     bool big_;
 };
+
+// The name of a case of an image in both byte orders and both formats:
+// Name_II_Classic, Name_MM_BigTIFF.
+template <typename Case> std::string ImageCaseName(const ::testing::TestParamInfo<std::tuple<Case, ByteOrder, bool>>& info)
+{
+    const auto& [c, order, big] = info.param;
+    return std::string(c.name) + (order == ByteOrder::Big ? "_MM" : "_II") + (big ? "_BigTIFF" : "_Classic");
+}
 
 } // namespace tagskop::testing

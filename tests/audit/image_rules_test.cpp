@@ -241,16 +241,9 @@ TEST_P(PlantedRule, GivesItsIdWhereItLiesAndNoOtherError)
     EXPECT_NE(found->text.find(rule.says), std::string::npos) << found->text;
 }
 
-// A case's name with the byte order and the format: Name_II_Classic.
-template <typename Case> std::string ParamName(const ::testing::TestParamInfo<std::tuple<Case, ByteOrder, bool>>& info)
-{
-    const auto& [rule, order, big] = info.param;
-    return std::string(rule.name) + (order == ByteOrder::Big ? "_MM" : "_II") + (big ? "_BigTIFF" : "_Classic");
-}
-
 INSTANTIATE_TEST_SUITE_P(Rules, PlantedRule,
                          ::testing::Combine(::testing::ValuesIn(Cases()), testing::BothByteOrders(), ::testing::Bool()),
-                         ParamName<RuleCase>);
+                         testing::ImageCaseName<RuleCase>);
 
 struct SoundCase {
     const char* name;
@@ -328,7 +321,7 @@ TEST_P(SoundImage, HasNoFindingOfTheRules)
 INSTANTIATE_TEST_SUITE_P(Rules, SoundImage,
                          ::testing::Combine(::testing::ValuesIn(SoundCases()), testing::BothByteOrders(),
                                             ::testing::Bool()),
-                         ParamName<SoundCase>);
+                         testing::ImageCaseName<SoundCase>);
 
 } // namespace
 } // namespace tagskop::audit
