@@ -203,14 +203,12 @@ void JudgeStorage(Judge& judge, const ImageFacts& facts, ImageClass imageClass)
 
 } // namespace
 
-void BaselineProfile::OnIfd(const AuditContext& context, const anatomy::Ifd& ifd)
+void BaselineProfile::OnIfd(AuditContext& context, const anatomy::Ifd& ifd)
 {
     if (judged_ || ifd.kind != anatomy::IfdKind::Image || ifd.depth != 0)
         return;
     judged_ = true;
-    if (!budget_)
-        budget_ = anatomy::ReadBudget::ForFile(context.fileSize);
-    const ImageFacts facts = ReadImageFacts(context, ifd, *budget_);
+    const ImageFacts facts = ReadImageFacts(context, ifd);
     const ImageClass imageClass = ClassOf(facts);
     class_ = NameOf(imageClass, facts.Compression());
     Judge judge(context, facts, class_);
@@ -219,7 +217,7 @@ void BaselineProfile::OnIfd(const AuditContext& context, const anatomy::Ifd& ifd
     brokenBeyond_ = judge.BrokenBeyond();
 }
 
-std::vector<std::string> BaselineProfile::Finish(const AuditContext&, const ByteMap&)
+std::vector<std::string> BaselineProfile::Finish(AuditContext&, const ByteMap&)
 {
     if (class_.empty() || brokenBeyond_)
         return {};

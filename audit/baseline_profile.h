@@ -1,9 +1,7 @@
 #pragma once
 
-#include "anatomy/value_cursor.h"
 #include "audit/profile.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,16 +17,15 @@ namespace tagskop::audit {
 // its own id (baseline-…), of severity error.
 class BaselineProfile final : public Profile {
 public:
-    void OnIfd(const AuditContext& context, const anatomy::Ifd& ifd) override;
+    void OnIfd(AuditContext& context, const anatomy::Ifd& ifd) override;
     // "baseline-bilevel", "baseline-grey", "baseline-palette",
     // "baseline-rgb", "ycbcr" or "fax"; none where IFD0 meets no class.
-    std::vector<std::string> Finish(const AuditContext& context, const ByteMap& map) override;
+    std::vector<std::string> Finish(AuditContext& context, const ByteMap& map) override;
 
 private:
     bool judged_ = false;
     std::string class_;         // the class IFD0 is in; empty where it is in none
     bool brokenBeyond_ = false; // a rule broken besides the class being an extension's
-    std::optional<anatomy::ReadBudget> budget_;
 };
 
 } // namespace tagskop::audit

@@ -47,7 +47,7 @@ static_assert(std::is_sorted(kFactTags.begin(), kFactTags.end(),
 
 // The first value of an entry of unsigned numbers: from its value field
 // directly, or through the budget from its value area.
-std::optional<std::uint64_t> FirstValue(const AuditContext& context, const anatomy::Entry& entry, ReadBudget& budget)
+std::optional<std::uint64_t> FirstValue(AuditContext& context, const anatomy::Entry& entry)
 {
     if (entry.count == 0 || !anatomy::IsUnsignedNumberType(entry.type))
         return std::nullopt;
@@ -57,19 +57,19 @@ std::optional<std::uint64_t> FirstValue(const AuditContext& context, const anato
     }
     std::optional<std::uint64_t> first;
     anatomy::ForEachUnsigned(
-        context.file, context.header, entry, context.fileSize, budget,
+        context.file, context.header, entry, context.fileSize, context.budget,
         [&](std::uint64_t, std::uint64_t value) { first = value; }, 1);
     return first;
 }
 
 // Where BitsPerSample's values first differ from the first one.
-std::optional<std::uint64_t> FirstDifferentBits(const AuditContext& context, const FactEntry& bits, ReadBudget& budget)
+std::optional<std::uint64_t> FirstDifferentBits(AuditContext& context, const FactEntry& bits)
 {
     std::optional<std::uint64_t> differs;
     if (bits.entry.count < 2 || !bits.first)
         return differs;
     anatomy::ForEachUnsigned(
-        context.file, context.header, bits.entry, context.fileSize, budget,
+        context.file, context.header, bits.entry, context.fileSize, context.budget,
         [&](std::uint64_t index, std::uint64_t value) {
             if (value != *bits.first && !differs)
                 differs = index;
@@ -80,7 +80,7 @@ std::optional<std::uint64_t> FirstDifferentBits(const AuditContext& context, con
 
 } // namespace
 
-ImageFacts ReadImageFacts(const AuditContext& context, const anatomy::Ifd& ifd, ReadBudget& budget)
+ImageFacts ReadImageFacts(AuditContext& context, const anatomy::Ifd& ifd)
 {
     ImageFacts facts;
     facts.path = ifd.path;
@@ -94,10 +94,10 @@ ImageFacts ReadImageFacts(const AuditContext& context, const anatomy::Ifd& ifd, 
             continue;
         std::optional<FactEntry>& fact = facts.*(row->member);
         if (!fact)
-            fact = FactEntry{entry, FirstValue(context, entry, budget)};
+            fact = FactEntry{entry, FirstValue(context, entry)};
     }
     if (facts.bitsPerSample)
-        facts.bitsDifferAt = FirstDifferentBits(context, *facts.bitsPerSample, budget);
+        facts.bitsDifferAt = FirstDifferentBits(context, *facts.bitsPerSample);
     return facts;
 }
 

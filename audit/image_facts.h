@@ -86,12 +86,8 @@ struct ImageFacts {
 };
 
 // The facts of an image IFD; its entries' bytes are read once each, and
-// only the first value of each but BitsPerSample's, through budget.
-ImageFacts ReadImageFacts(const AuditContext& context, const anatomy::Ifd& ifd, ReadBudget& budget);
-// The same through the context's budget.
-inline ImageFacts ReadImageFacts(AuditContext& context, const anatomy::Ifd& ifd)
-{
-    return ReadImageFacts(context, ifd, context.budget);
-}
+// only the first value of each but BitsPerSample's, through the context's
+// budget.
+ImageFacts ReadImageFacts(AuditContext& context, const anatomy::Ifd& ifd);
 
 } // namespace tagskop::audit

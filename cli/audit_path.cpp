@@ -5,7 +5,7 @@
 #include "platform/read_only_file.h"
 
 namespace tagskop {
-PathAudit AuditPath(const std::string& path, audit::FindingSink* sink)
+PathAudit AuditPath(const std::string& path, audit::FindingSink* sink, const audit::ProfileChoice* profiles)
 {
     PathAudit result;
     OpenFailure failure;
@@ -16,7 +16,7 @@ PathAudit AuditPath(const std::string& path, audit::FindingSink* sink)
     }
     const auto size = static_cast<std::uint64_t>(file->Size());
     ReadAheadSource source(*file, size, ReadAheadSource::RunArena());
-    result.outcome = audit::AuditFile(source, size, sink);
+    result.outcome = audit::AuditFile(source, size, sink, profiles);
     result.failure = result.outcome->problemText;
     return result;
 }

@@ -48,7 +48,8 @@ bool DrawPicture(const std::vector<std::string>& files, DumpOutput& out)
 
 } // namespace
 
-bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out)
+bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out,
+                  const audit::ProfileChoice& profiles)
 {
     if (view == AuditView::Svg)
         return DrawPicture(files, out);
@@ -63,8 +64,9 @@ bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& fil
             WriteMap(*printer, audit);
         } else {
             FindingWriter writer(*printer);
-            audit = AuditPath(path, &writer);
-            writer.End(audit.outcome.has_value(), audit.failure);
+            audit = AuditPath(path, &writer, &profiles);
+            writer.End(audit.outcome.has_value(), audit.failure,
+                       audit.outcome ? audit.outcome->profiles : std::vector<std::string>{});
             allGood = writer.Count(audit::Severity::Error) == 0 && allGood;
         }
         printer->EndFile();

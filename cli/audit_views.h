@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+namespace tagskop::audit {
+struct ProfileChoice;
+} // namespace tagskop::audit
+
 namespace tagskop {
 
 class DumpOutput;
@@ -17,6 +21,8 @@ enum class AuditView {
 // Writes the view of files to out, TSV or JSON Lines (not for Svg), and a
 // line "tagskop-dump: FILE: TEXT" on stderr for each file that was not read.
 // Returns whether every file was read and, for Check, none has an error.
-bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out);
+// profiles: what Check runs beside the structure's checks.
+bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out,
+                  const audit::ProfileChoice& profiles);
 
 } // namespace tagskop

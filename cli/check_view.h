@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tagskop {
 
@@ -13,15 +14,17 @@ class StructurePrinter;
 // Writes a file's findings as they are made, after its name, and counts them
 // by severity: one record per finding (offset, severity, id, path, tag,
 // text; the TSV under a column heading), then the summary (the TSV's
-// "summary" TAB "errors N" TAB "warnings N" TAB "notes N", for a file that
-// was opened) and the file's error (JSON).
+// "summary" TAB "errors N" TAB "warnings N" TAB "notes N" TAB "profiles
+// NAME,NAME", or "-" for none, for a file that was opened), the profiles
+// met (a JSON list) and the file's error (JSON).
 class FindingWriter final : public audit::FindingSink {
 public:
     explicit FindingWriter(StructurePrinter& printer);
 
     void Report(audit::Finding finding) override;
-    // After the file's last finding; failure: why it was not read, or empty.
-    void End(bool opened, const std::string& failure);
+    // After the file's last finding; failure: why it was not read, or empty;
+    // profiles: the names of what it meets.
+    void End(bool opened, const std::string& failure, const std::vector<std::string>& profiles);
 
     std::uint64_t Count(audit::Severity severity) const { return counts_[static_cast<std::size_t>(severity)]; }
 

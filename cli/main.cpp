@@ -1,3 +1,4 @@
+#include "audit/profiles.h"
 #include "cli/audit_views.h"
 #include "cli/dump_file.h"
 #include "cli/dump_output.h"
@@ -15,6 +16,7 @@
 #include "platform/file_time.h"
 #include "platform/program_messages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
@@ -40,7 +42,9 @@ constexpr std::string_view kUsage =
     "                    F - is standard input\n"
     "  --map             where every byte lies: every region of each FILE, in file order\n"
     "  --check           what is wrong: every finding of each FILE, with its severity\n"
-    "                    and id\n"
+    "                    and id, and the profiles it meets\n"
+    "  --profile=NAMES   with --check, the findings of these profiles too (cog),\n"
+    "                    NAMES joined by commas\n"
     "  --svg             with --map: one SVG picture of every FILE's map\n"
     "  --tree            the whole structure instead: every IFD of the chain and its\n"
     "                    children, every entry and its typed values\n"
@@ -58,7 +62,7 @@ constexpr std::string_view kVersionText = "tagskop-dump " TAGSKOP_VERSION "\n";
 
 // The dump's options besides help and version: each is a row of kOptions, a
 // case in main's switch and a line of the usage.
-enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues };
+enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues, kProfile };
 using Dashes = tagskop::OptionRow::Dashes;
 using Value = tagskop::OptionRow::Value;
 constexpr tagskop::OptionRow kOptions[] = {
@@ -69,6 +73,7 @@ constexpr tagskop::OptionRow kOptions[] = {
     {"svg", Dashes::Two, Value::None, kSvg},
     {"tree", Dashes::Two, Value::None, kTree},
     {"values", Dashes::Two, Value::NextOrJoined, kValues},
+    {"profile", Dashes::Two, Value::NextOrJoined, kProfile},
 };
 
 // The categories whose settings the output uses: the date and time formats,
@@ -188,6 +193,8 @@ int main(int argc, char** argv)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, arguments.error);
     bool json = false, map = false, check = false, svg = false, tree = false;
     std::optional<std::uint64_t> shown;
+    tagskop::audit::ProfileChoice profiles;
+    bool profileGiven = false;
     const char* listName = nullptr;
     for (const tagskop::GivenOption& option : arguments.options) {
         switch (option.row->id) {
@@ -217,6 +224,17 @@ int main(int argc, char** argv)
             shown = *count;
             break;
         }
+        case kProfile: {
+            std::string problem;
+            const auto named = tagskop::audit::ProfilesNamed(option.value, problem);
+            if (!named)
+                return tagskop::WriteUsageError(tagskop::kDumpProgram, tagskop::EscapeText(problem));
+            for (const tagskop::audit::ProfileKind* kind : *named)
+                if (std::find(profiles.asked.begin(), profiles.asked.end(), kind) == profiles.asked.end())
+                    profiles.asked.push_back(kind);
+            profileGiven = true;
+            break;
+        }
         }
     }
     if (int{map} + int{check} + int{tree} > 1)
@@ -225,6 +243,8 @@ int main(int argc, char** argv)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--svg goes with --map, without --json");
     if (shown && !tree)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--values goes with --tree");
+    if (profileGiven && !check)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--profile goes with --check");
     if (listName != nullptr && !arguments.files.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram,
                                         "extra operand '" + tagskop::EscapeText(arguments.files.front())
@@ -267,7 +287,7 @@ int main(int argc, char** argv)
             const auto view = check ? tagskop::AuditView::Check
                 : svg               ? tagskop::AuditView::Svg
                                     : tagskop::AuditView::Map;
-            allWalked = tagskop::RunAuditView(view, json, files, out) && allWalked;
+            allWalked = tagskop::RunAuditView(view, json, files, out, profiles) && allWalked;
         }
     }
     if (list && list->ReadError() != 0) {

@@ -1,8 +1,8 @@
 // The baseline profile on small images of each class and on images that
 // break one of its rules, and on real writers' files of the corpus.
 #include "analysis/memory_source.h"
-#include "anatomy/structure.h"
-#include "audit/baseline_profile.h"
+#include "audit/file_audit.h"
+#include "audit/profiles.h"
 #include "tests/audit/audit_fixtures.h"
 #include "tests/audit/image_fixture.h"
 #include "tests/support/byte_orders.h"
@@ -27,31 +27,20 @@ struct Verdict {
     std::vector<std::string> meets;
 };
 
-// Hands the structure to the profile as the audit does, with a context of
-// the file's own.
-class ProfileRun final : public anatomy::StructureVisitor {
-public:
-    ProfileRun(ByteSource& file, std::uint64_t size, FindingSink* sink, Profile& profile)
-        : context_{file, size, {}, ReadBudget::ForFile(size), sink}, profile_(profile)
-    {
-    }
-    void OnHeader(const anatomy::StructureHeader& header) override { context_.header = header; }
-    void OnIfd(const anatomy::Ifd& ifd) override { profile_.OnIfd(context_, ifd); }
-    std::vector<std::string> Finish() { return profile_.Finish(context_, MapBuilder().Finish(context_.fileSize)); }
-
-private:
-    AuditContext context_;
-    Profile& profile_;
-};
-
+// The audit of a file with the baseline profile asked for; its findings
+// only where they are wanted.
 Verdict Judge(const std::vector<std::uint8_t>& bytes, bool findings = true)
 {
+    std::string problem;
+    const ProfileChoice choice{*ProfilesNamed("baseline", problem), {}};
     MemorySource source(bytes);
     testing::Gathered gathered;
-    BaselineProfile profile;
-    ProfileRun run(source, bytes.size(), findings ? &gathered : nullptr, profile);
-    anatomy::ReadStructure(source, bytes.size(), run);
-    return {gathered.Ids(), run.Finish()};
+    const AuditOutcome outcome = AuditFile(source, bytes.size(), findings ? &gathered : nullptr, &choice);
+    Verdict verdict{{}, outcome.profiles};
+    for (const std::string& id : gathered.Ids())
+        if (id.starts_with("baseline-"))
+            verdict.ids.push_back(id);
+    return verdict;
 }
 
 // A baseline grey image: the fixture's, with its resolution.
