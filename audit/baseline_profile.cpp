@@ -59,6 +59,26 @@ std::string NameOf(ImageClass imageClass, std::uint64_t compression)
     return "";
 }
 
+// The class in a sentence.
+std::string WordOf(ImageClass imageClass, std::uint64_t compression)
+{
+    switch (imageClass) {
+    case ImageClass::Bilevel:
+        return compression == kGroup3 || compression == kGroup4 ? "fax" : "bilevel";
+    case ImageClass::Grey:
+        return "grey";
+    case ImageClass::Palette:
+        return "palette";
+    case ImageClass::Rgb:
+        return "RGB";
+    case ImageClass::YCbCr:
+        return "YCbCr";
+    case ImageClass::None:
+        break;
+    }
+    return "";
+}
+
 // A value in a sentence, with its name where the standard's table has one:
 // "5 (LZW)".
 std::string Named(std::uint16_t tag, std::uint64_t value)
@@ -211,7 +231,8 @@ void BaselineProfile::OnIfd(AuditContext& context, const anatomy::Ifd& ifd)
     const ImageFacts facts = ReadImageFacts(context, ifd);
     const ImageClass imageClass = ClassOf(facts);
     class_ = NameOf(imageClass, facts.Compression());
-    Judge judge(context, facts, class_);
+    const std::string word = WordOf(imageClass, facts.Compression());
+    Judge judge(context, facts, word);
     JudgeClass(judge, facts, imageClass);
     JudgeStorage(judge, facts, imageClass);
     brokenBeyond_ = judge.BrokenBeyond();
