@@ -105,7 +105,8 @@ public:
 
     // A rule broken; text is made only where findings are wanted.
     template <typename Text>
-    void Broken(FindingId id, const std::optional<FactEntry>& at, std::uint16_t tag, Text text, bool extension = false)
+    void Broken(FindingId id, const std::optional<FactEntry>& at, std::optional<std::uint16_t> tag, Text text,
+                bool extension = false)
     {
         if (!extension)
             brokenBeyond_ = true;
@@ -233,6 +234,10 @@ void BaselineProfile::OnIfd(AuditContext& context, const anatomy::Ifd& ifd)
     class_ = NameOf(imageClass, facts.Compression());
     const std::string word = WordOf(imageClass, facts.Compression());
     Judge judge(context, facts, word);
+    if (context.Big())
+        judge.Broken(FindingId::BaselineBigTiff, std::nullopt, std::nullopt, [] {
+            return std::string("is in a BigTIFF, which a TIFF 6.0 reader cannot read.");
+        });
     JudgeClass(judge, facts, imageClass);
     JudgeStorage(judge, facts, imageClass);
     brokenBeyond_ = judge.BrokenBeyond();

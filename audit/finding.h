@@ -90,6 +90,7 @@ enum class FindingId : std::uint8_t {
     BaselinePlanar,
     BaselineTiles,
     BaselineResolutionUnit,
+    BaselineBigTiff,
     FindingLimit,
 };
 
@@ -101,7 +102,7 @@ struct FindingKind {
 };
 
 // Every kind of finding, in the order of FindingId.
-inline constexpr std::array<FindingKind, 74> kFindingKinds{{
+inline constexpr std::array<FindingKind, 75> kFindingKinds{{
     {FindingId::NotTiff, "not-tiff", Severity::Error},
     {FindingId::UnknownVersion, "unknown-version", Severity::Error},
     {FindingId::BadBigTiffHeader, "bad-bigtiff-header", Severity::Error},
@@ -176,6 +177,7 @@ inline constexpr std::array<FindingKind, 74> kFindingKinds{{
     {FindingId::BaselinePlanar, "baseline-planar", Severity::Error},
     {FindingId::BaselineTiles, "baseline-tiles", Severity::Error},
     {FindingId::BaselineResolutionUnit, "baseline-resolution-unit", Severity::Error},
+    {FindingId::BaselineBigTiff, "baseline-bigtiff", Severity::Error},
     // Its severity is that of the most severe finding it stands for (Finding::severity).
     {FindingId::FindingLimit, "finding-limit", Severity::Note},
 }};

@@ -205,11 +205,16 @@ TEST_P(BaselineClass, NamesEachRuleBrokenAndWhatTheFileMeets)
     ImageFixture image = Baseline(order, big);
     c.make(image);
     const std::vector<std::uint8_t> bytes = image.Write().bytes;
+    // A TIFF 6.0 reader reads no BigTIFF: in one, the file meets no class.
+    std::vector<std::string> ids = c.ids;
+    if (big)
+        ids.insert(ids.begin(), "baseline-bigtiff");
+    const std::vector<std::string> meets = big ? std::vector<std::string>{} : c.meets;
     const Verdict verdict = Judge(bytes);
-    EXPECT_EQ(verdict.ids, c.ids);
-    EXPECT_EQ(verdict.meets, c.meets);
+    EXPECT_EQ(verdict.ids, ids);
+    EXPECT_EQ(verdict.meets, meets);
     // Without findings wanted, the file meets the same.
-    EXPECT_EQ(Judge(bytes, false).meets, c.meets);
+    EXPECT_EQ(Judge(bytes, false).meets, meets);
 }
 
 INSTANTIATE_TEST_SUITE_P(Baseline, BaselineClass,
