@@ -66,7 +66,7 @@ void CheckBlockSizes(AuditContext& context, const ImageFacts& facts)
     std::uint64_t shortBlocks = 0, firstShort = 0, firstSize = 0;
     anatomy::ForEachUnsigned(context.file, context.header, sizes->entry, context.fileSize, context.budget,
                              [&](std::uint64_t index, std::uint64_t size) {
-                                 if (!tiled && index >= perPlane * facts.Planes())
+                                 if (!tiled && index >= SaturatingMul(perPlane, facts.Planes()))
                                      return;
                                  if (size >= SaturatingMul(rowsOf(index), *rowBytes))
                                      return;
