@@ -12,8 +12,8 @@ namespace {
 enum class ImageClass { None, Bilevel, Grey, Palette, Rgb, YCbCr };
 
 constexpr std::uint16_t kBitsPerSample = 258, kCompression = 259, kPhotometric = 262, kSamplesPerPixel = 277,
-                        kXResolution = 282, kYResolution = 283, kPlanarConfiguration = 284,
-                        kResolutionUnit = 296, kTileOffsets = 324, kSampleFormat = 339;
+                        kXResolution = 282, kYResolution = 283, kPlanarConfiguration = 284, kResolutionUnit = 296,
+                        kTileOffsets = 324, kSampleFormat = 339;
 
 constexpr std::uint64_t kPackBits = 32773, kModifiedHuffman = 2, kGroup3 = 3, kGroup4 = 4;
 
@@ -186,8 +186,8 @@ void JudgeClass(Judge& judge, const ImageFacts& facts, ImageClass imageClass)
         });
     if (colour != wantedColour)
         judge.Broken(FindingId::BaselineSamples, facts.samplesPerPixel, kSamplesPerPixel, [&] {
-            return "has " + Plural(colour, "colour sample", "colour samples") + " (SamplesPerPixel less ExtraSamples); it takes "
-                + std::to_string(wantedColour) + ".";
+            return "has " + Plural(colour, "colour sample", "colour samples")
+                + " (SamplesPerPixel less ExtraSamples); it takes " + std::to_string(wantedColour) + ".";
         });
 }
 
@@ -197,14 +197,16 @@ void JudgeStorage(Judge& judge, const ImageFacts& facts, ImageClass imageClass)
     if (!facts.imageWidth || !facts.imageLength || !facts.photometric || !facts.stripOffsets || !facts.stripByteCounts
         || (imageClass == ImageClass::Palette && !facts.colorMap))
         judge.Fails();
-    for (const auto& [fact, tag] : {std::pair{&facts.xResolution, kXResolution}, std::pair{&facts.yResolution, kYResolution}})
+    for (const auto& [fact, tag] :
+         {std::pair{&facts.xResolution, kXResolution}, std::pair{&facts.yResolution, kYResolution}})
         if (!*fact)
             judge.Broken(FindingId::BaselineTagMissing, std::nullopt, tag, [tag = tag] {
                 return "has no " + TagLabel(tag, anatomy::IfdKind::Image) + ", which every baseline image needs.";
             });
     if (facts.Tiled())
-        judge.Broken(FindingId::BaselineTiles, facts.tileOffsets ? facts.tileOffsets : facts.tileByteCounts,
-                     kTileOffsets, [] { return std::string("is stored as tiles, an extension; baseline images are stored as strips."); });
+        judge.Broken(
+            FindingId::BaselineTiles, facts.tileOffsets ? facts.tileOffsets : facts.tileByteCounts, kTileOffsets,
+            [] { return std::string("is stored as tiles, an extension; baseline images are stored as strips."); });
     if (facts.SamplesPerPixel() > 1 && facts.PlanarConfiguration() != 1)
         judge.Broken(FindingId::BaselinePlanar, facts.planarConfiguration, kPlanarConfiguration, [&] {
             return "has a PlanarConfiguration (284) of " + std::to_string(facts.PlanarConfiguration())
@@ -235,9 +237,8 @@ void BaselineProfile::OnIfd(AuditContext& context, const anatomy::Ifd& ifd)
     const std::string word = WordOf(imageClass, facts.Compression());
     Judge judge(context, facts, word);
     if (context.Big())
-        judge.Broken(FindingId::BaselineBigTiff, std::nullopt, std::nullopt, [] {
-            return std::string("is in a BigTIFF, which a TIFF 6.0 reader cannot read.");
-        });
+        judge.Broken(FindingId::BaselineBigTiff, std::nullopt, std::nullopt,
+                     [] { return std::string("is in a BigTIFF, which a TIFF 6.0 reader cannot read."); });
     JudgeClass(judge, facts, imageClass);
     JudgeStorage(judge, facts, imageClass);
     brokenBeyond_ = judge.BrokenBeyond();

@@ -79,8 +79,8 @@ void CheckBlockSizes(AuditContext& context, const ImageFacts& facts)
         return;
     const char* block = tiled ? "tile" : "strip";
     const std::uint64_t rows = rowsOf(firstShort);
-    context.Report(FindingId::BlockSizeUncompressed,
-                   anatomy::ValuePosition(context.header, sizes->entry, firstShort), facts.path, sizes->entry.tag,
+    context.Report(FindingId::BlockSizeUncompressed, anatomy::ValuePosition(context.header, sizes->entry, firstShort),
+                   facts.path, sizes->entry.tag,
                    "Of the " + std::to_string(sizes->entry.count) + " uncompressed " + block + "s of " + facts.path
                        + ", " + std::to_string(shortBlocks) + (shortBlocks == 1 ? " is" : " are")
                        + " shorter than its rows, the first (" + block + " " + std::to_string(firstShort) + ") of "

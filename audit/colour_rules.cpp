@@ -47,7 +47,8 @@ const ColourSamples* ColourSamplesOf(std::uint64_t photometric)
 // "RGB (PhotometricInterpretation 2)".
 std::string PhotometricText(std::uint64_t photometric)
 {
-    const std::string_view name = anatomy::EnumName(anatomy::EnumerationOf(kPhotometricTag), static_cast<std::uint32_t>(photometric));
+    const std::string_view name =
+        anatomy::EnumName(anatomy::EnumerationOf(kPhotometricTag), static_cast<std::uint32_t>(photometric));
     return std::string(name) + " (PhotometricInterpretation " + std::to_string(photometric) + ")";
 }
 
@@ -64,8 +65,8 @@ void CheckBits(const AuditContext& context, const ImageFacts& facts)
                            + ": one value for all or one per sample is read, and libtiff refuses the IFD.");
     else if (facts.bitsDifferAt)
         context.Report(FindingId::BitsPerSampleCount, bits.position, facts.path, kBitsPerSample,
-                       "The BitsPerSample (258) of sample " + std::to_string(*facts.bitsDifferAt) + " in "
-                           + facts.path + " differs from that of sample 0 (" + std::to_string(facts.BitsPerSample())
+                       "The BitsPerSample (258) of sample " + std::to_string(*facts.bitsDifferAt) + " in " + facts.path
+                           + " differs from that of sample 0 (" + std::to_string(facts.BitsPerSample())
                            + "); libtiff refuses samples of different sizes (\"Cannot handle different values per "
                              "sample for BitsPerSample\").");
 }
@@ -82,8 +83,8 @@ void CheckSamples(const AuditContext& context, const ImageFacts& facts)
     const std::uint64_t at = PlaceOfFact(facts, facts.samplesPerPixel);
     if (extra > samples) {
         context.Report(FindingId::SamplesPhotometric, facts.extraSamples->entry.position, facts.path, kExtraSamples,
-                       facts.path + " declares " + std::to_string(extra) + " ExtraSamples (338) of its "
-                           + samplesText + ".");
+                       facts.path + " declares " + std::to_string(extra) + " ExtraSamples (338) of its " + samplesText
+                           + ".");
         return;
     }
     const std::uint64_t colour = samples - extra;
@@ -91,13 +92,14 @@ void CheckSamples(const AuditContext& context, const ImageFacts& facts)
         context.Report(FindingId::SamplesPhotometric, at, facts.path, kSamplesPerPixel,
                        facts.path + " is " + PhotometricText(*photometric) + " with "
                            + Plural(colour, "colour sample", "colour samples") + " (" + samplesText + " less "
-                           + std::to_string(extra) + " ExtraSamples), where it needs "
-                           + std::to_string(wanted->fewest) + ".");
+                           + std::to_string(extra) + " ExtraSamples), where it needs " + std::to_string(wanted->fewest)
+                           + ".");
     else if (wanted->most != 0 && colour > wanted->most)
         context.Report(FindingId::ExtraSamplesUndeclared, at, facts.path, kSamplesPerPixel,
                        facts.path + " is " + PhotometricText(*photometric) + " of "
                            + Plural(wanted->most, "colour sample", "colour samples") + ", with " + samplesText + " and "
-                           + std::to_string(extra) + " ExtraSamples (338): the samples beyond the colours are not "
+                           + std::to_string(extra)
+                           + " ExtraSamples (338): the samples beyond the colours are not "
                              "declared (libtiff: \"Sum of Photometric type-related color channels and "
                              "ExtraSamples doesn't match SamplesPerPixel\").");
 }
@@ -107,8 +109,9 @@ void CheckColorMap(const AuditContext& context, const ImageFacts& facts)
     if (!facts.colorMap) {
         if (facts.Photometric() == kPalette)
             context.Report(FindingId::ColormapMissing, facts.offset, facts.path, kColorMap,
-                           facts.path + " is a palette image (PhotometricInterpretation 3) without a ColorMap (320); "
-                                        "libtiff refuses it (MissingRequired) below 8 bits per sample.");
+                           facts.path
+                               + " is a palette image (PhotometricInterpretation 3) without a ColorMap (320); "
+                                 "libtiff refuses it (MissingRequired) below 8 bits per sample.");
         return;
     }
     const std::uint64_t bits = facts.BitsPerSample();
@@ -116,11 +119,13 @@ void CheckColorMap(const AuditContext& context, const ImageFacts& facts)
     constexpr std::uint64_t kMostBits = 32;
     if (bits < kMostBits && count == 3 * (std::uint64_t{1} << bits))
         return;
-    const std::string wanted = bits < kMostBits ? std::to_string(3 * (std::uint64_t{1} << bits)) : "3 x 2^" + std::to_string(bits);
+    const std::string wanted =
+        bits < kMostBits ? std::to_string(3 * (std::uint64_t{1} << bits)) : "3 x 2^" + std::to_string(bits);
     context.Report(FindingId::ColormapCount, facts.colorMap->entry.position, facts.path, kColorMap,
                    facts.path + " has a ColorMap (320) of " + Plural(count, "value", "values") + " where "
                        + (facts.bitsPerSample ? "" : "the default ") + "BitsPerSample " + std::to_string(bits)
-                       + " needs " + wanted + " (3 x 2^BitsPerSample); libtiff ignores it (\"Incorrect count for "
+                       + " needs " + wanted
+                       + " (3 x 2^BitsPerSample); libtiff ignores it (\"Incorrect count for "
                          "ColorMap\").");
 }
 

@@ -76,8 +76,8 @@ bool CheckNonZero(const AuditContext& context, const ImageFacts& facts)
 void CheckTileSize(const AuditContext& context, const ImageFacts& facts)
 {
     constexpr std::uint64_t kTileMultiple = 16;
-    for (const auto& [fact, tag, side] : {std::tuple{&facts.tileWidth, kTileWidth, "width"},
-                                          std::tuple{&facts.tileLength, kTileLength, "length"}}) {
+    for (const auto& [fact, tag, side] :
+         {std::tuple{&facts.tileWidth, kTileWidth, "width"}, std::tuple{&facts.tileLength, kTileLength, "length"}}) {
         const std::optional<std::uint64_t> value = ImageFacts::Value(*fact);
         if (!value || *value % kTileMultiple == 0)
             continue;
@@ -103,11 +103,11 @@ void ReportGrid(const AuditContext& context, const ImageFacts& facts, const Fact
     const bool fewer = count < wanted;
     const char* block = tiles ? "tile" : "strip";
     const char* blocks = tiles ? "tiles" : "strips";
-    context.Report(fewer ? FindingId::BlockCountGrid : FindingId::BlockCountExtra, offsets.entry.position,
-                   facts.path, offsets.entry.tag,
+    context.Report(fewer ? FindingId::BlockCountGrid : FindingId::BlockCountExtra, offsets.entry.position, facts.path,
+                   offsets.entry.tag,
                    facts.path + " has " + Plural(count, block, blocks) + " in " + Label(offsets.entry.tag)
-                       + (fewer ? ", fewer than the " : ", more than the ") + std::to_string(wanted) + " that "
-                       + grid + PlanesText(facts) + (fewer ? " needs." : " needs; the rest are not image data."));
+                       + (fewer ? ", fewer than the " : ", more than the ") + std::to_string(wanted) + " that " + grid
+                       + PlanesText(facts) + (fewer ? " needs." : " needs; the rest are not image data."));
 }
 
 void CheckGrid(const AuditContext& context, const ImageFacts& facts)
@@ -146,9 +146,9 @@ void CheckGeometry(const AuditContext& context, const ImageFacts& facts)
     if (facts.Stripped() && facts.Tiled()) {
         const FactEntry& tiles = facts.tileOffsets ? *facts.tileOffsets : *facts.tileByteCounts;
         context.Report(FindingId::StripsAndTiles, tiles.entry.position, facts.path, tiles.entry.tag,
-                       facts.path + " holds both strips (" + Label(facts.stripOffsets ? kStripOffsets : kStripByteCounts)
-                           + ") and tiles (" + Label(tiles.entry.tag)
-                           + "); an image is stored as the one or the other.");
+                       facts.path + " holds both strips ("
+                           + Label(facts.stripOffsets ? kStripOffsets : kStripByteCounts) + ") and tiles ("
+                           + Label(tiles.entry.tag) + "); an image is stored as the one or the other.");
     } else if (!facts.HasImageData()) {
         context.Report(FindingId::NoImageData, facts.offset, facts.path, std::nullopt,
                        facts.path + " has neither StripOffsets (273) nor TileOffsets (324): it holds no image data.");

@@ -36,8 +36,8 @@ struct ImageFacts {
 
     std::optional<FactEntry> newSubfileType, subfileType, imageWidth, imageLength, bitsPerSample, compression,
         photometric, stripOffsets, samplesPerPixel, rowsPerStrip, stripByteCounts, xResolution, yResolution,
-        planarConfiguration, resolutionUnit, colorMap, tileWidth, tileLength, tileOffsets, tileByteCounts,
-        extraSamples, sampleFormat, jpegInterchangeFormat;
+        planarConfiguration, resolutionUnit, colorMap, tileWidth, tileLength, tileOffsets, tileByteCounts, extraSamples,
+        sampleFormat, jpegInterchangeFormat;
 
     // BitsPerSample's values past the first, read up to kMaxSamplesRead of
     // them: the index of the first that differs from the first value.
@@ -62,7 +62,10 @@ struct ImageFacts {
     // The offsets and byte counts of the blocks, tiles' where the IFD holds
     // them, else strips'.
     const std::optional<FactEntry>& BlockOffsets() const { return tileOffsets ? tileOffsets : stripOffsets; }
-    const std::optional<FactEntry>& BlockByteCounts() const { return tileByteCounts ? tileByteCounts : stripByteCounts; }
+    const std::optional<FactEntry>& BlockByteCounts() const
+    {
+        return tileByteCounts ? tileByteCounts : stripByteCounts;
+    }
     // The image is one JPEG interchange stream (513) and no strips or tiles,
     // as an EXIF thumbnail is: the stream itself gives its size and colours.
     bool JpegStreamOnly() const { return jpegInterchangeFormat && !Tiled() && !Stripped(); }

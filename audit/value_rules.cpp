@@ -106,19 +106,19 @@ void CheckValues(AuditContext& context, const anatomy::Ifd& ifd, const ImageFact
                        facts.path + " has a SubfileType (255), which TIFF 6.0 replaced by NewSubfileType (254).");
     if (facts.Compression() == kOldJpeg)
         context.Report(FindingId::Deprecated, facts.compression->entry.position, facts.path, kCompression,
-                       facts.path + " has a Compression (259) of 6, old-style JPEG, which TIFF 6.0's Technical Note 2 "
-                                    "replaced by 7 (JPEG).");
+                       facts.path
+                           + " has a Compression (259) of 6, old-style JPEG, which TIFF 6.0's Technical Note 2 "
+                             "replaced by 7 (JPEG).");
 }
 
 void CheckDates(AuditContext& context, const anatomy::Ifd& ifd)
 {
     for (const anatomy::Entry& entry : ifd.entries) {
-        if (entry.type != kAscii
-            || std::find(kDateTags.begin(), kDateTags.end(), entry.tag) == kDateTags.end())
+        if (entry.type != kAscii || std::find(kDateTags.begin(), kDateTags.end(), entry.tag) == kDateTags.end())
             continue;
         constexpr std::uint64_t kMostShown = 40;
-        const anatomy::EntryValues read
-            = anatomy::ReadValues(context.file, context.header, entry, context.fileSize, kMostShown, context.budget);
+        const anatomy::EntryValues read =
+            anatomy::ReadValues(context.file, context.header, entry, context.fileSize, kMostShown, context.budget);
         const std::string* bytes = std::get_if<std::string>(&read.values);
         // Values past the end are values-past-end's.
         if (!bytes || (!read.complete && bytes->size() < kMostShown))
@@ -129,7 +129,8 @@ void CheckDates(AuditContext& context, const anatomy::Ifd& ifd)
             continue;
         context.Report(FindingId::DatetimeForm, anatomy::ValuePosition(context.header, entry, 0), ifd.path, entry.tag,
                        TagLabel(entry.tag, ifd.kind) + " in " + ifd.path + " is \"" + Shown(*bytes)
-                           + "\", not a date of the form \"" + std::string(kDateForm) + "\" in 20 bytes (ExifTool: "
+                           + "\", not a date of the form \"" + std::string(kDateForm)
+                           + "\" in 20 bytes (ExifTool: "
                              "\"Invalid date/time format\").");
     }
 }

@@ -218,8 +218,8 @@ TEST_P(BaselineClass, NamesEachRuleBrokenAndWhatTheFileMeets)
 }
 
 INSTANTIATE_TEST_SUITE_P(Baseline, BaselineClass,
-                         ::testing::Combine(::testing::ValuesIn(ClassCases()),
-                                            testing::BothByteOrders(), ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(ClassCases()), testing::BothByteOrders(),
+                                            ::testing::Bool()),
                          testing::ImageCaseName<ClassCase>);
 
 // Only the first image is judged: a second one in LZW is no baseline
@@ -247,16 +247,16 @@ TEST(BaselineProfile, MeetsTheClassOfRealWritersFiles)
     if (folder.empty())
         GTEST_SKIP() << testing::kNoCorpus;
     const std::vector<std::pair<const char*, std::vector<std::string>>> files{
-        {"bw-packbits.tiff", {"baseline-bilevel"}},         // PackBits, WhiteIsZero
-        {"bw-gopher_ccittGroup3.tiff", {"fax"}},            // CCITT Group 3
-        {"grey8-multi.tif", {"baseline-grey"}},             // 8 bits
-        {"flower-palette-04.tif", {"baseline-palette"}},    // 4 bits
-        {"copyleft.tiff", {"baseline-rgb"}},                // 8, 8, 8
-        {"smallliz.tif", {"ycbcr"}},                        // old-style JPEG
-        {"rgb-3c-8b.tiff", {}},                             // no XResolution
-        {"hopper_lzma.tif", {}},                            // LZMA
-        {"minisblack-2c-8b-alpha.tiff", {}},                // planar
-        {"gradient-1c-64b-float.tiff", {}},                 // 64-bit floats
+        {"bw-packbits.tiff", {"baseline-bilevel"}},      // PackBits, WhiteIsZero
+        {"bw-gopher_ccittGroup3.tiff", {"fax"}},         // CCITT Group 3
+        {"grey8-multi.tif", {"baseline-grey"}},          // 8 bits
+        {"flower-palette-04.tif", {"baseline-palette"}}, // 4 bits
+        {"copyleft.tiff", {"baseline-rgb"}},             // 8, 8, 8
+        {"smallliz.tif", {"ycbcr"}},                     // old-style JPEG
+        {"rgb-3c-8b.tiff", {}},                          // no XResolution
+        {"hopper_lzma.tif", {}},                         // LZMA
+        {"minisblack-2c-8b-alpha.tiff", {}},             // planar
+        {"gradient-1c-64b-float.tiff", {}},              // 64-bit floats
     };
     for (const auto& [name, meets] : files) {
         const std::vector<std::uint8_t> bytes = ReadFile(folder / name);

@@ -116,8 +116,8 @@ private:
             if (numbers.size() * size <= b.OffsetSize()) {
                 for (std::size_t i = 0; i < numbers.size(); ++i)
                     for (std::size_t k = 0; k < size; ++k)
-                        entry.field[i * size + (order_ == ByteOrder::Little ? k : size - 1 - k)]
-                            = static_cast<std::uint8_t>(numbers[i] >> (8 * k));
+                        entry.field[i * size + (order_ == ByteOrder::Little ? k : size - 1 - k)] =
+                            static_cast<std::uint8_t>(numbers[i] >> (8 * k));
                 areas.push_back(0);
             } else {
                 if (b.Size() % 2 != 0)
@@ -151,7 +151,8 @@ private:
 
 // The name of a case of an image in both byte orders and both formats:
 // Name_II_Classic, Name_MM_BigTIFF.
-template <typename Case> std::string ImageCaseName(const ::testing::TestParamInfo<std::tuple<Case, ByteOrder, bool>>& info)
+template <typename Case>
+std::string ImageCaseName(const ::testing::TestParamInfo<std::tuple<Case, ByteOrder, bool>>& info)
 {
     const auto& [c, order, big] = info.param;
     return std::string(c.name) + (order == ByteOrder::Big ? "_MM" : "_II") + (big ? "_BigTIFF" : "_Classic");

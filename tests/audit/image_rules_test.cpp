@@ -104,8 +104,7 @@ const std::vector<RuleCase>& Cases()
          "MissingRequired"},
         {"NoImageLength", "tag-missing", Severity::Error, 257, kAtIfd, [](ImageFixture& f) { f.Drop(257); }},
         {"NoPhotometric", "tag-missing", Severity::Error, 262, kAtIfd, [](ImageFixture& f) { f.Drop(262); }},
-        {"ByteCountsWithoutOffsets", "tag-missing", Severity::Error, 273, kAtIfd,
-         [](ImageFixture& f) { f.Drop(273); }},
+        {"ByteCountsWithoutOffsets", "tag-missing", Severity::Error, 273, kAtIfd, [](ImageFixture& f) { f.Drop(273); }},
         {"TilesWithoutTileLength", "tag-missing", Severity::Error, 323, kAtIfd,
          [](ImageFixture& f) {
              Tiled(f);
@@ -123,7 +122,8 @@ const std::vector<RuleCase>& Cases()
              f.Drop(273);
              f.Drop(279);
          }},
-        {"ZeroWidth", "zero-dimension", Severity::Error, 256, AtEntry(256), [](ImageFixture& f) { f.Set(256, 3, {0}); }},
+        {"ZeroWidth", "zero-dimension", Severity::Error, 256, AtEntry(256),
+         [](ImageFixture& f) { f.Set(256, 3, {0}); }},
         {"ZeroRowsPerStrip", "zero-dimension", Severity::Error, 278, AtEntry(278),
          [](ImageFixture& f) { f.Set(278, 3, {0}); }},
         {"FewerStripsThanRows", "block-count-grid", Severity::Error, 273, AtEntry(273),
@@ -150,7 +150,10 @@ const std::vector<RuleCase>& Cases()
          },
          "the default"},
         {"UndersizedStrip", "block-size-uncompressed", Severity::Warning, 279, AtValues(279, 4),
-         [](ImageFixture& f) { f.Set(279, 4, {8, 4}); }, "(strip 1) of 4 bytes"},
+         [](ImageFixture& f) {
+             f.Set(279, 4, {8, 4});
+         },
+         "(strip 1) of 4 bytes"},
         {"UndersizedTile", "block-size-uncompressed", Severity::Warning, 325, AtValues(325),
          [](ImageFixture& f) {
              Tiled(f);
@@ -173,7 +176,9 @@ const std::vector<RuleCase>& Cases()
         {"RgbOfOneSample", "samples-photometric", Severity::Error, 277, AtEntry(277),
          [](ImageFixture& f) { f.Set(262, 3, {2}); }, "needs 3"},
         {"MoreExtraSamplesThanSamples", "samples-photometric", Severity::Error, 338, AtEntry(338),
-         [](ImageFixture& f) { f.Set(338, 3, {0, 0}); }},
+         [](ImageFixture& f) {
+             f.Set(338, 3, {0, 0});
+         }},
         {"UndeclaredAlpha", "extra-samples-undeclared", Severity::Warning, 277, AtEntry(277), TwoSamples},
         {"PaletteWithoutColorMap", "colormap-missing", Severity::Error, 320, kAtIfd,
          [](ImageFixture& f) { f.Set(262, 3, {3}); }},
@@ -197,7 +202,10 @@ const std::vector<RuleCase>& Cases()
         {"DateWithoutItsTime", "datetime-form", Severity::Warning, 306, AtValues(306),
          [](ImageFixture& f) { f.SetText(306, "2004:12:24"); }},
         {"DateOfTheExifIfd", "datetime-form", Severity::Warning, 36867, AtValues(36867),
-         [](ImageFixture& f) { f.exif[36867] = {2, {}, std::string("2004-12-24 10:00:00") + '\0'}; }, "", "IFD0/Exif"},
+         [](ImageFixture& f) {
+             f.exif[36867] = {2, {}, std::string("2004-12-24 10:00:00") + '\0'};
+         },
+         "", "IFD0/Exif"},
         {"SubfileType", "deprecated", Severity::Note, 255, AtEntry(255), [](ImageFixture& f) { f.Set(255, 3, {1}); }},
         // An EXIF thumbnail: its JPEG stream gives its size and colours.
         {"OldJpegThumbnail", "deprecated", Severity::Note, 259, AtEntry(259),
