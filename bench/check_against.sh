@@ -11,6 +11,7 @@ if [ -n "${TAGSKOP_BENCH_AGAINST:-}" ]; then
     -DTAGSKOP_WINDOW=OFF >/dev/null
   cmake --build "$work/against-build" --target tagskop-dump -j 2 >/dev/null
   against=$work/against-build/cli/tagskop-dump
+  run_check_this() { "$dump" --check "$@"; }
   run_check_against() { "$against" --check "$@"; }
   corpus=()
   if [ -d "$root/../shared/corpus" ]; then
@@ -19,14 +20,14 @@ if [ -n "${TAGSKOP_BENCH_AGAINST:-}" ]; then
 
   echo "== --check against --check of $TAGSKOP_BENCH_AGAINST (goal: at most 1.2 x)"
   printf '%-34s %-5s %11s %11s   %s\n' files output this "$TAGSKOP_BENCH_AGAINST" "this/that"
-  paired "--check: small TIFFs (${#small[@]} files)" file check check_against -- "${small[@]}"
+  paired "--check: small TIFFs (${#small[@]} files)" file check_this check_against -- "${small[@]}"
   if [ ${#wellformed[@]} -gt 0 ]; then
-    paired "--check: well-formed corpus (${#wellformed[@]})" file check check_against -- "${wellformed[@]}"
+    paired "--check: well-formed corpus (${#wellformed[@]})" file check_this check_against -- "${wellformed[@]}"
   fi
   if [ ${#corpus[@]} -gt 0 ]; then
-    paired "--check: whole corpus (${#corpus[@]})" file check check_against -- "${corpus[@]}"
+    paired "--check: whole corpus (${#corpus[@]})" file check_this check_against -- "${corpus[@]}"
   fi
   if [ ${#writers[@]} -gt 0 ]; then
-    paired "--check: writer corpus (${#writers[@]})" file check check_against -- "${writers[@]}"
+    paired "--check: writer corpus (${#writers[@]})" file check_this check_against -- "${writers[@]}"
   fi
 fi
