@@ -9,10 +9,12 @@
 #include "cli/map_view.h"
 #include "cli/program_name.h"
 #include "cli/structure_printer.h"
+#include "decode/decode_pass.h"
 #include "platform/program_messages.h"
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tagskop {
@@ -49,7 +51,7 @@ bool DrawPicture(const std::vector<std::string>& files, DumpOutput& out)
 } // namespace
 
 bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out,
-                  const audit::ProfileChoice& profiles)
+                  const audit::ProfileChoice& profiles, bool decode)
 {
     if (view == AuditView::Svg)
         return DrawPicture(files, out);
@@ -65,8 +67,13 @@ bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& fil
         } else {
             FindingWriter writer(*printer);
             audit = AuditPath(path, &writer, &profiles);
+            std::optional<std::vector<decode::IfdBlockTally>> blocks;
+            if (decode)
+                blocks = audit.outcome && audit.outcome->header ? decode::DecodePath(path, writer)
+                                                                : std::vector<decode::IfdBlockTally>{};
             writer.End(audit.outcome.has_value(), audit.failure,
-                       audit.outcome ? audit.outcome->profiles : std::vector<std::string>{});
+                       audit.outcome ? audit.outcome->profiles : std::vector<std::string>{},
+                       blocks ? &*blocks : nullptr);
             allGood = writer.Count(audit::Severity::Error) == 0 && allGood;
         }
         printer->EndFile();

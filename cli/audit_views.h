@@ -21,8 +21,9 @@ enum class AuditView {
 // Writes the view of files to out, TSV or JSON Lines (not for Svg), and a
 // line "tagskop-dump: FILE: TEXT" on stderr for each file that was not read.
 // Returns whether every file was read and, for Check, none has an error.
-// profiles: what Check runs beside the structure's checks.
+// profiles: what Check runs beside the structure's checks; decode: with
+// Check, every block of every image is decoded too.
 bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out,
-                  const audit::ProfileChoice& profiles);
+                  const audit::ProfileChoice& profiles, bool decode = false);
 
 } // namespace tagskop

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audit/finding.h"
+#include "decode/block_tally.h"
 
 #include <array>
 #include <cstdint>
@@ -17,14 +18,19 @@ class StructurePrinter;
 // "summary" TAB "errors N" TAB "warnings N" TAB "notes N" TAB "profiles
 // NAME,NAME", or "-" for none, for a file that was opened), the profiles
 // met (a JSON list) and the file's error (JSON).
+// Where its blocks were decoded, a record per image IFD comes before the
+// summary ("blocks" TAB PATH TAB "decoded N" TAB "failed N" TAB
+// "not_decodable N").
 class FindingWriter final : public audit::FindingSink {
 public:
     explicit FindingWriter(StructurePrinter& printer);
 
     void Report(audit::Finding finding) override;
     // After the file's last finding; failure: why it was not read, or empty;
-    // profiles: the names of what it meets.
-    void End(bool opened, const std::string& failure, const std::vector<std::string>& profiles);
+    // profiles: the names of what it meets; blocks: what decoding made of
+    // each IFD's blocks, where they were decoded.
+    void End(bool opened, const std::string& failure, const std::vector<std::string>& profiles,
+             const std::vector<decode::IfdBlockTally>* blocks = nullptr);
 
     std::uint64_t Count(audit::Severity severity) const { return counts_[static_cast<std::size_t>(severity)]; }
 

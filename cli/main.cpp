@@ -1,3 +1,4 @@
+#include "audit/policy_parser.h"
 #include "audit/profiles.h"
 #include "cli/audit_views.h"
 #include "cli/dump_file.h"
@@ -8,6 +9,7 @@
 #include "cli/name_list.h"
 #include "cli/program_name.h"
 #include "cli/structure_printer.h"
+#include "cli/tree_selection.h"
 #include "cli/tree_values.h"
 #include "cli/tree_view.h"
 #include "cli/tree_writer.h"
@@ -28,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -45,11 +48,17 @@ constexpr std::string_view kUsage =
     "                    and id, and the profiles it meets\n"
     "  --profile=NAMES   with --check, the findings of these profiles too (baseline,\n"
     "                    cog), NAMES joined by commas\n"
+    "  --policy=FILE     with --check, the rules of an archive's policy in FILE too\n"
+    "  --decode          with --check: decode every strip, tile and JPEG thumbnail\n"
+    "                    too, and report each block that fails\n"
     "  --svg             with --map: one SVG picture of every FILE's map\n"
     "  --tree            the whole structure instead: every IFD of the chain and its\n"
     "                    children, every entry and its typed values\n"
     "  --values=N        with --tree, the values shown of an entry (24; with --json\n"
     "                    1048576)\n"
+    "  --hex             with --tree, every offset and position in hexadecimal too\n"
+    "  --ifd=PATH        with --tree, only the IFD of that path (IFD0/Exif)\n"
+    "  --tag=TAG         with --tree, only the entries of that tag, by name or number\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "  --                end of the options: every argument after it is a FILE\n"
@@ -62,7 +71,7 @@ constexpr std::string_view kVersionText = "tagskop-dump " TAGSKOP_VERSION "\n";
 
 // The dump's options besides help and version: each is a row of kOptions, a
 // case in main's switch and a line of the usage.
-enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues, kProfile };
+enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues, kProfile, kPolicy, kDecode, kHex, kIfd, kTag };
 using Dashes = tagskop::OptionRow::Dashes;
 using Value = tagskop::OptionRow::Value;
 constexpr tagskop::OptionRow kOptions[] = {
@@ -74,6 +83,11 @@ constexpr tagskop::OptionRow kOptions[] = {
     {"tree", Dashes::Two, Value::None, kTree},
     {"values", Dashes::Two, Value::NextOrJoined, kValues},
     {"profile", Dashes::Two, Value::NextOrJoined, kProfile},
+    {"policy", Dashes::Two, Value::NextOrJoined, kPolicy},
+    {"decode", Dashes::Two, Value::None, kDecode},
+    {"hex", Dashes::Two, Value::None, kHex},
+    {"ifd", Dashes::Two, Value::NextOrJoined, kIfd},
+    {"tag", Dashes::Two, Value::NextOrJoined, kTag},
 };
 
 // The categories whose settings the output uses: the date and time formats,
@@ -166,10 +180,11 @@ std::optional<std::uint64_t> ShownValues(std::string_view text)
 // The tree view of each file; true when every one was read. shown: the
 // values of an entry that --values asked for, if it was given.
 bool DumpTrees(const std::vector<std::string>& files, bool json, std::optional<std::uint64_t> shown,
-               tagskop::DumpOutput& out)
+               tagskop::TreeSettings settings, tagskop::DumpOutput& out)
 {
     const std::unique_ptr<tagskop::StructurePrinter> printer = tagskop::MakePrinter(out, json, files.size() > 1);
-    tagskop::TreeWriter writer(*printer, shown.value_or(json ? tagskop::kJsonShownValues : tagskop::kTsvShownValues));
+    settings.shownValues = shown.value_or(json ? tagskop::kJsonShownValues : tagskop::kTsvShownValues);
+    tagskop::TreeWriter writer(*printer, std::move(settings));
     bool allRead = true;
     for (std::size_t i = 0; i < files.size(); ++i)
         allRead = tagskop::DumpTree(files[i], static_cast<int>(i), writer, out) && allRead;
@@ -191,10 +206,13 @@ int main(int argc, char** argv)
     }
     if (!arguments.error.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram, arguments.error);
-    bool json = false, map = false, check = false, svg = false, tree = false;
+    bool json = false, map = false, check = false, svg = false, tree = false, decode = false;
     std::optional<std::uint64_t> shown;
     tagskop::audit::ProfileChoice profiles;
     bool profileGiven = false;
+    std::optional<tagskop::audit::Policy> policy;
+    tagskop::TreeSettings treeSettings;
+    bool treeOnly = false; // an option of the tree alone was given
     const char* listName = nullptr;
     for (const tagskop::GivenOption& option : arguments.options) {
         switch (option.row->id) {
@@ -216,6 +234,9 @@ int main(int argc, char** argv)
         case kTree:
             tree = true;
             break;
+        case kDecode:
+            decode = true;
+            break;
         case kValues: {
             const std::optional<std::uint64_t> count = ShownValues(option.value);
             if (!count)
@@ -235,16 +256,47 @@ int main(int argc, char** argv)
             profileGiven = true;
             break;
         }
+        case kPolicy: {
+            std::string problem;
+            policy = tagskop::audit::ReadPolicyFile(option.value, problem);
+            if (!policy)
+                return tagskop::WriteUsageError(tagskop::kDumpProgram, tagskop::EscapeText(problem));
+            break;
+        }
+        case kHex:
+            treeSettings.hex = treeOnly = true;
+            break;
+        case kIfd:
+            if (*option.value == '\0')
+                return tagskop::WriteUsageError(tagskop::kDumpProgram, "invalid IFD path ''");
+            treeSettings.ifd = option.value;
+            treeOnly = true;
+            break;
+        case kTag:
+            treeSettings.tag = tagskop::TagChoice::Parse(option.value);
+            if (!treeSettings.tag)
+                return tagskop::WriteUsageError(tagskop::kDumpProgram,
+                                                "invalid tag '" + tagskop::EscapeText(option.value) + "'");
+            treeOnly = true;
+            break;
         }
     }
     if (int{map} + int{check} + int{tree} > 1)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--tree, --map and --check exclude each other");
     if (svg && (!map || json))
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--svg goes with --map, without --json");
+    if (decode && !check)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--decode goes with --check");
     if (shown && !tree)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--values goes with --tree");
     if (profileGiven && !check)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--profile goes with --check");
+    if (policy && !check)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--policy goes with --check");
+    if (policy)
+        profiles.extra = [&policy] { return std::make_unique<tagskop::audit::PolicyProfile>(*policy); };
+    if (treeOnly && !tree)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--hex, --ifd and --tag go with --tree");
     if (listName != nullptr && !arguments.files.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram,
                                         "extra operand '" + tagskop::EscapeText(arguments.files.front())
@@ -282,12 +334,12 @@ int main(int argc, char** argv)
     } else {
         const std::vector<std::string> files = AllNames(next, listName, allWalked, out);
         if (tree) {
-            allWalked = DumpTrees(files, json, shown, out) && allWalked;
+            allWalked = DumpTrees(files, json, shown, std::move(treeSettings), out) && allWalked;
         } else {
             const auto view = check ? tagskop::AuditView::Check
                 : svg               ? tagskop::AuditView::Svg
                                     : tagskop::AuditView::Map;
-            allWalked = tagskop::RunAuditView(view, json, files, out, profiles) && allWalked;
+            allWalked = tagskop::RunAuditView(view, json, files, out, profiles, decode) && allWalked;
         }
     }
     if (list && list->ReadError() != 0) {

@@ -42,6 +42,8 @@ bool DumpTree(const std::string& path, int index, TreeWriter& writer, DumpOutput
     const anatomy::StructureOutcome outcome = anatomy::ReadStructure(source, size, writer);
     if (outcome.problem != HeaderProblem::None)
         return Fail(path, writer, out, anatomy::HeaderProblemText(outcome));
+    if (const std::optional<std::string> missing = writer.MissingIfd())
+        return Fail(path, writer, out, *missing);
     writer.End(nullptr);
     return true;
 }
