@@ -1,5 +1,7 @@
 #include "cli/audit_path.h"
 
+#include "cli/system_text.h"
+
 #include "platform/path_status.h"
 #include "platform/read_ahead_source.h"
 #include "platform/read_only_file.h"
@@ -11,7 +13,7 @@ PathAudit AuditPath(const std::string& path, audit::FindingSink* sink, const aud
     OpenFailure failure;
     std::optional<ReadOnlyFile> file = ReadOnlyFile::OpenQueried(path, QueryPath(path), failure);
     if (!file) {
-        result.failure = failure.Text();
+        result.failure = OpenFailureText(failure);
         return result;
     }
     const auto size = static_cast<std::uint64_t>(file->Size());

@@ -10,9 +10,9 @@
 #include "cli/program_name.h"
 #include "cli/structure_printer.h"
 #include "decode/decode_pass.h"
+#include "cli/system_text.h"
 #include "platform/program_messages.h"
 
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +42,7 @@ bool DrawPicture(const std::vector<std::string>& files, DumpOutput& out)
         out.Flush();
         WriteMessage(kDumpProgram,
                      std::string("cannot keep the picture in a temporary file: ")
-                         + std::strerror(picture.FailureReason()));
+                         + SystemErrorText(picture.FailureReason()));
         return false;
     }
     return allGood;

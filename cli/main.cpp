@@ -10,6 +10,7 @@
 #include "cli/program_name.h"
 #include "cli/structure_printer.h"
 #include "cli/tree_selection.h"
+#include "cli/system_text.h"
 #include "cli/tree_values.h"
 #include "cli/tree_view.h"
 #include "cli/tree_writer.h"
@@ -17,12 +18,11 @@
 #include "platform/command_arguments.h"
 #include "platform/file_time.h"
 #include "platform/program_messages.h"
+#include "platform/users_locale.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <clocale>
-#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -90,14 +90,6 @@ constexpr tagskop::OptionRow kOptions[] = {
     {"tag", Dashes::Two, Value::NextOrJoined, kTag},
 };
 
-// The categories whose settings the output uses: the date and time formats,
-// the decimal separator, the character set, and the system's error texts.
-void TakeUsersLocale()
-{
-    for (const int category : {LC_CTYPE, LC_NUMERIC, LC_TIME, LC_MESSAGES})
-        std::setlocale(category, "");
-}
-
 // Where a run takes its names: the command line, or a list of names.
 using NextName = std::function<bool(std::string&)>;
 
@@ -162,7 +154,8 @@ std::vector<std::string> AllNames(const NextName& next, const char* listName, bo
 int CannotReadNames(const char* listName, int reason)
 {
     tagskop::WriteMessage(tagskop::kDumpProgram,
-                          "cannot read the names in '" + tagskop::EscapeText(listName) + "': " + std::strerror(reason));
+                          "cannot read the names in '" + tagskop::EscapeText(listName)
+                              + "': " + tagskop::SystemErrorText(reason));
     return 1;
 }
 
@@ -304,11 +297,15 @@ int main(int argc, char** argv)
     if (listName == nullptr && arguments.files.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "missing file operand");
 
-    TakeUsersLocale();
-    // One run is short: the zone's rules are taken once, not for every file.
-    // The tree view needs none: its times are UTC.
-    if (!tree)
+    // The table shows a regional date in local time and a decimal separator
+    // for every file: it takes the locale and, as one run is short, the
+    // zone's rules once at its start. The other views show neither: they take
+    // the locale for a message only, and the zone's rules never.
+    const bool table = !map && !check && !tree;
+    if (table) {
+        tagskop::TakeUsersLocale();
         tagskop::TakeTimeZoneRules();
+    }
 
     const bool fromInput = listName != nullptr && std::string_view(listName) == "-";
     const int descriptor = listName == nullptr ? -1 : fromInput ? STDIN_FILENO : ::open(listName, O_RDONLY | O_CLOEXEC);
@@ -329,7 +326,7 @@ int main(int argc, char** argv)
 
     tagskop::DumpOutput out(STDOUT_FILENO);
     bool allWalked = true;
-    if (!map && !check && !tree) {
+    if (table) {
         allWalked = DumpTables(next, listName, json, out);
     } else {
         const std::vector<std::string> files = AllNames(next, listName, allWalked, out);
@@ -351,6 +348,7 @@ int main(int argc, char** argv)
         ::close(descriptor);
     out.Flush();
     if (out.Failed()) {
+        tagskop::TakeUsersLocale();
         tagskop::WriteOutputFailure(tagskop::kDumpProgram, out.FailureReason());
         return 1;
     }
