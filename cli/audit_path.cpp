@@ -1,15 +1,19 @@
 #include "cli/audit_path.h"
 
+#include "cli/software_name.h"
+
 #include "platform/path_status.h"
 #include "platform/read_ahead_source.h"
 #include "platform/read_only_file.h"
 
 namespace tagskop {
+
 PathAudit AuditPath(const std::string& path, audit::FindingSink* sink)
 {
     PathAudit result;
     OpenFailure failure;
-    std::optional<ReadOnlyFile> file = ReadOnlyFile::OpenQueried(path, QueryPath(path), failure);
+    result.status = QueryPath(path);
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::OpenQueried(path, result.status, failure);
     if (!file) {
         result.failure = failure.Text();
         return result;
@@ -18,6 +22,8 @@ PathAudit AuditPath(const std::string& path, audit::FindingSink* sink)
     ReadAheadSource source(*file, size, ReadAheadSource::RunArena());
     result.outcome = audit::AuditFile(source, size, sink);
     result.failure = result.outcome->problemText;
+    if (result.outcome->header)
+        result.writer = SoftwareName(source, size, *result.outcome->header);
     return result;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "audit/finding.h"
+#include "cli/file_record.h"
+#include "cli/finding_filter.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -14,20 +15,22 @@ class StructurePrinter;
 // by severity: one record per finding (offset, severity, id, path, tag,
 // text; the TSV under a column heading), then the summary (the TSV's
 // "summary" TAB "errors N" TAB "warnings N" TAB "notes N", for a file that
-// was opened) and the file's error (JSON).
+// was opened) and the file's error (JSON). Only the findings that filter
+// allows are written and counted; record tallies them.
 class FindingWriter final : public audit::FindingSink {
 public:
-    explicit FindingWriter(StructurePrinter& printer);
+    FindingWriter(StructurePrinter& printer, const FindingFilter& filter, FileRecord& record);
 
     void Report(audit::Finding finding) override;
     // After the file's last finding; failure: why it was not read, or empty.
     void End(bool opened, const std::string& failure);
 
-    std::uint64_t Count(audit::Severity severity) const { return counts_[static_cast<std::size_t>(severity)]; }
+    std::uint64_t Count(audit::Severity severity) const { return record_.counts[static_cast<std::size_t>(severity)]; }
 
 private:
     StructurePrinter& printer_;
-    std::array<std::uint64_t, 3> counts_{};
+    const FindingFilter& filter_;
+    FileRecord& record_;
 };
 
 } // namespace tagskop

@@ -14,16 +14,16 @@ namespace {
 
 using anatomy::HeaderProblem;
 
-bool Fail(const std::string& path, TreeWriter& writer, DumpOutput& out, const std::string& text)
+std::optional<std::string> Fail(const std::string& path, TreeWriter& writer, DumpOutput& out, const std::string& text)
 {
     writer.End(&text);
     WriteFileMessage(out, path, text);
-    return false;
+    return text;
 }
 
 } // namespace
 
-bool DumpTree(const std::string& path, int index, TreeWriter& writer, DumpOutput& out)
+std::optional<std::string> DumpTree(const std::string& path, int index, TreeWriter& writer, DumpOutput& out)
 {
     TreeFileFacts facts{path, std::nullopt, std::nullopt};
     const std::optional<struct stat> status = QueryPath(path);
@@ -43,7 +43,7 @@ bool DumpTree(const std::string& path, int index, TreeWriter& writer, DumpOutput
     if (outcome.problem != HeaderProblem::None)
         return Fail(path, writer, out, anatomy::HeaderProblemText(outcome));
     writer.End(nullptr);
-    return true;
+    return std::nullopt;
 }
 
 } // namespace tagskop

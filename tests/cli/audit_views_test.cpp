@@ -157,13 +157,15 @@ TEST(CheckView, JsonListsTheFindingsAndTheirCounts)
 {
     const TempDir dir;
     const std::string loop = dir.Write("loop.tif", GreyImage(true));
+    testing::SetModificationTime(loop, testing::kWrittenAt);
     const ProgramRun run = testing::RunDump({"--json", "--check", loop});
     EXPECT_EQ(run.out,
               "{\"name\":\"" + loop
                   + "\",\"findings\":[{\"offset\":122,\"severity\":\"error\",\"id\":\"ifd-loop\","
                     "\"path\":\"IFD0\",\"tag\":null,\"text\":\"The next offset of IFD0 is 12, where IFD0 was "
                     "read already on the way there: the chain loops.\"}],"
-                    "\"summary\":{\"errors\":1,\"warnings\":0,\"notes\":0},\"error\":null}\n");
+                    "\"summary\":{\"errors\":1,\"warnings\":0,\"notes\":0},\"error\":null,"
+                    "\"size\":126,\"modified\":\"2004-12-24T13:45:11.000000000Z\",\"writer\":null}\n");
     EXPECT_EQ(run.exitCode, 1);
 }
 
@@ -179,7 +181,7 @@ TEST(CheckView, FileThatCannotBeOpenedHasOnlyItsMessage)
     EXPECT_EQ(json.out,
               "{\"name\":\"" + missing
                   + "\",\"findings\":[],\"summary\":{\"errors\":0,\"warnings\":0,\"notes\":0},"
-                    "\"error\":\"No such file or directory\"}\n");
+                    "\"error\":\"No such file or directory\",\"size\":null,\"modified\":null,\"writer\":null}\n");
 }
 
 struct UsageCase {

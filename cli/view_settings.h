@@ -1,0 +1,28 @@
+#pragma once
+
+#include "cli/finding_filter.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace tagskop {
+
+// The view of the files that a run writes.
+enum class DumpView {
+    Table, // the window's table (the default)
+    Tree,  // --tree: the whole structure
+    Map,   // --map: every region of the file, in file order
+    Check, // --check: every finding
+    Svg,   // --map --svg: one picture of every file's map
+};
+
+// What the views take from the command line: one place for each setting of
+// a view, read by every worker alike.
+struct ViewSettings {
+    DumpView view = DumpView::Table;
+    bool json = false;
+    std::optional<std::uint64_t> shownValues; // --values=N, with --tree
+    FindingFilter findings;                   // --severity, --ignore, with --check
+};
+
+} // namespace tagskop
