@@ -1,10 +1,17 @@
 #include "cli/done_files.h"
 
+#include "cli/escape_text.h"
 #include "cli/file_stamp.h"
+#include "cli/program_name.h"
 #include "cli/report_reader.h"
 #include "platform/path_status.h"
+#include "platform/program_messages.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tagskop {
 
@@ -26,12 +33,26 @@ std::uint64_t DoneFiles::Key(std::string_view name, std::uint64_t size, std::str
     return hash;
 }
 
-bool DoneFiles::Read(const std::string& path)
+bool DoneFiles::Read(const std::string& path, int outputDescriptor)
 {
-    const bool read = ReadReport(path, [&](const ReportEntry& entry) {
-        if (entry.size && entry.modified)
-            keys_.push_back(Key(entry.name, *entry.size, *entry.modified));
-    });
+    std::uint64_t wholeLines = 0;
+    const bool read = ReadReport(
+        path,
+        [&](const ReportEntry& entry) {
+            if (entry.size && entry.modified)
+                keys_.push_back(Key(entry.name, *entry.size, *entry.modified));
+        },
+        &wholeLines);
+    struct stat report {};
+    struct stat output {};
+    if (::stat(path.c_str(), &report) == 0 && ::fstat(outputDescriptor, &output) == 0 && S_ISREG(output.st_mode)
+        && report.st_dev == output.st_dev && report.st_ino == output.st_ino
+        && static_cast<std::uint64_t>(output.st_size) > wholeLines
+        && ::ftruncate(outputDescriptor, static_cast<off_t>(wholeLines)) != 0) {
+        WriteMessage(kDumpProgram,
+                     "cannot take the cut last line off '" + EscapeText(path) + "': " + std::strerror(errno));
+        return false;
+    }
     std::sort(keys_.begin(), keys_.end());
     keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
     return read;

@@ -14,8 +14,10 @@ namespace tagskop {
 class DoneFiles {
 public:
     // Adds the files of the report at path; false after a message when it
-    // could not be read whole (see ReadReport).
-    bool Read(const std::string& path);
+    // could not be read whole (see ReadReport). Where the run's output is
+    // appended to that report, a last line cut off by a stopped run is taken
+    // off first, so that the output follows the last whole line.
+    bool Read(const std::string& path, int outputDescriptor);
 
     // Whether the file at path, as it is now, was done.
     bool Holds(const std::string& path) const;

@@ -358,7 +358,7 @@ int main(int argc, char** argv)
     tagskop::DoneFiles done;
     bool allWalked = true;
     if (run.skipDone)
-        allWalked = done.Read(run.skipDone);
+        allWalked = done.Read(run.skipDone, STDOUT_FILENO);
 
     const char* listName = run.listName;
     const bool fromInput = listName != nullptr && std::string_view(listName) == "-";

@@ -121,7 +121,7 @@ bool IsRunSummary(std::string_view line)
     return line.starts_with("{\"run_summary\":");
 }
 
-bool ReadReport(const std::string& path, const std::function<void(const ReportEntry&)>& take)
+bool ReadReport(const std::string& path, const std::function<void(const ReportEntry&)>& take, std::uint64_t* wholeLines)
 {
     const bool fromInput = path == "-";
     const int descriptor = fromInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -136,6 +136,7 @@ bool ReadReport(const std::string& path, const std::function<void(const ReportEn
     bool skipping = false;    // the line at hand is too long: passed over up to its end
     bool allRead = true;
     std::uint64_t lineNumber = 1;
+    std::uint64_t passed = 0; // bytes of the report before held
     ReportEntry entry;
     for (;;) {
         const std::size_t end = held.find('\n', searched);
@@ -162,6 +163,7 @@ bool ReadReport(const std::string& path, const std::function<void(const ReportEn
         }
         if (skipping)
             start = held.size();
+        passed += start;
         held.erase(0, start);
         start = 0;
         searched = held.size();
@@ -180,6 +182,8 @@ bool ReadReport(const std::string& path, const std::function<void(const ReportEn
     }
     if (!fromInput)
         ::close(descriptor);
+    if (wholeLines)
+        *wholeLines = passed + start;
     return allRead;
 }
 

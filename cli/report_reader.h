@@ -34,7 +34,10 @@ bool IsRunSummary(std::string_view line);
 // each file's entry to take. A last line without its newline (a run that was
 // stopped) is left out. A line that is neither a file's entry nor a run's
 // summary, a line longer than kMaxReportLine and a failed read are messages
-// "tagskop-dump: REPORT...". Returns whether the report was read without one.
-bool ReadReport(const std::string& path, const std::function<void(const ReportEntry&)>& take);
+// "tagskop-dump: REPORT...". Returns whether the report was read without
+// one; wholeLines, where given, receives the bytes up to the end of its last
+// whole line.
+bool ReadReport(const std::string& path, const std::function<void(const ReportEntry&)>& take,
+                std::uint64_t* wholeLines = nullptr);
 
 } // namespace tagskop
