@@ -35,6 +35,17 @@ bool IsFolder(const std::string& path)
 
 FolderWalk::FolderWalk(std::string root) : root_(std::move(root)) {}
 
+unsigned char FolderWalk::TypeOf(const std::string& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return DT_UNKNOWN;
+    return S_ISDIR(status.st_mode) ? DT_DIR
+        : S_ISLNK(status.st_mode)  ? DT_LNK
+        : S_ISREG(status.st_mode)  ? DT_REG
+                                   : DT_UNKNOWN;
+}
+
 int FolderWalk::Enter(const std::string& path)
 {
     DIR* folder = ::opendir(path.c_str());
@@ -54,7 +65,7 @@ int FolderWalk::Enter(const std::string& path)
         }
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..")
-            level.names.emplace_back(name);
+            level.names.push_back({std::string(name), entry->d_type});
     }
     ::closedir(folder);
     if (failure != 0)
@@ -80,13 +91,13 @@ bool FolderWalk::Next(std::string& path, int& failure)
             levels_.pop_back();
             continue;
         }
-        const std::string child = level.path + level.names[level.next];
-        const std::string_view name = level.names[level.next];
-        ++level.next;
-        struct stat status {};
-        if (::lstat(child.c_str(), &status) != 0)
-            continue;
-        if (S_ISDIR(status.st_mode)) {
+        const Name& entry = level.names[level.next++];
+        const std::string child = level.path + entry.name;
+        const bool tiff = HasTiffExtension(entry.name);
+        unsigned char type = entry.type;
+        if (type == DT_UNKNOWN)
+            type = TypeOf(child);
+        if (type == DT_DIR) {
             failure = Enter(child);
             if (failure != 0) {
                 path = child;
@@ -94,12 +105,11 @@ bool FolderWalk::Next(std::string& path, int& failure)
             }
             continue;
         }
-        if (!HasTiffExtension(name))
+        if (!tiff)
             continue;
         // A link to a file is taken as the file; one to a folder is not followed.
-        if (S_ISLNK(status.st_mode) && ::stat(child.c_str(), &status) != 0)
-            continue;
-        if (S_ISREG(status.st_mode)) {
+        struct stat status {};
+        if (type == DT_REG || (type == DT_LNK && ::stat(child.c_str(), &status) == 0 && S_ISREG(status.st_mode))) {
             path = child;
             failure = 0;
             return true;

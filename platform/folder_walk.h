@@ -17,7 +17,8 @@ bool IsFolder(const std::string& path);
 // by byte), a folder's files where its name falls among its neighbours'.
 // Symbolic links to folders are not followed, so the walk ends. A folder is
 // read whole when its turn comes (to be sorted); only the folders on the way
-// to the one at hand are held.
+// to the one at hand are held. A folder that cannot be read, among them one
+// whose path is too long for the system, is named in its place.
 class FolderWalk {
 public:
     explicit FolderWalk(std::string root);
@@ -27,11 +28,20 @@ public:
     bool Next(std::string& path, int& failure);
 
 private:
+    struct Name {
+        std::string name;
+        unsigned char type; // as the folder gives it (DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN, ...)
+        bool operator<(const Name& other) const { return name < other.name; }
+    };
     struct Level {
         std::string path; // with a "/" at its end
-        std::vector<std::string> names;
+        std::vector<Name> names;
         std::size_t next = 0;
     };
+
+    // What a name of the folder is, where the folder did not say: DT_DIR,
+    // DT_REG or DT_LNK, or DT_UNKNOWN for a name gone meanwhile.
+    static unsigned char TypeOf(const std::string& path);
 
     // Reads the folder at path as a new level; its errno, or 0.
     int Enter(const std::string& path);
