@@ -2,11 +2,11 @@
 // order, and what it does with links and folders it cannot read.
 #include "platform/folder_walk.h"
 
+#include "tests/support/deep_folders.h"
 #include "tests/support/temp_dir.h"
 
 #include <cerrno>
 #include <climits>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -17,6 +17,7 @@
 namespace tagskop {
 namespace {
 
+using testing::DeepFolders;
 using testing::TempDir;
 
 // Every path the walk gives, a folder it could not read marked "!".
@@ -68,39 +69,11 @@ TEST(FolderWalk, NamesAFolderItCannotReadAndGoesOn)
     EXPECT_EQ(walked, (std::vector<std::string>{"/a.tif", "!/m", "/z.tif"}));
 }
 
-// Folders nested so deep that the path of the last is longer than the
-// system takes, made and removed through the folders' descriptors.
-class DeepFolders {
-public:
-    DeepFolders(const std::string& root, std::size_t depth) : name_(200, 'd')
-    {
-        descriptors_.push_back(::open(root.c_str(), O_RDONLY | O_DIRECTORY));
-        for (std::size_t i = 0; i < depth && descriptors_.back() >= 0; ++i) {
-            ::mkdirat(descriptors_.back(), name_.c_str(), 0700);
-            descriptors_.push_back(::openat(descriptors_.back(), name_.c_str(), O_RDONLY | O_DIRECTORY));
-        }
-    }
-    ~DeepFolders()
-    {
-        for (std::size_t i = descriptors_.size(); i-- > 1;) {
-            ::close(descriptors_[i]);
-            ::unlinkat(descriptors_[i - 1], name_.c_str(), AT_REMOVEDIR);
-        }
-        ::close(descriptors_.front());
-    }
-    bool Made() const { return descriptors_.back() >= 0; }
-    const std::string& Name() const { return name_; }
-
-private:
-    std::string name_;
-    std::vector<int> descriptors_;
-};
-
 TEST(FolderWalk, NamesAFolderWhosePathIsTooLongAndGoesOn)
 {
     const TempDir dir;
     dir.Write("e.tif", {1});
-    const DeepFolders deep(dir.Path(), 4200 / 201 + 1);
+    const DeepFolders deep(dir.Path(), testing::kTooDeep);
     ASSERT_TRUE(deep.Made());
     const std::vector<std::string> walked = Walked(dir.Path());
     ASSERT_EQ(walked.size(), 2u);
