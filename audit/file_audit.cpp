@@ -52,15 +52,19 @@ std::string LinkText(const IfdLink& link)
 
 class Auditor final : public anatomy::StructureVisitor {
 public:
-    Auditor(ByteSource& file, std::uint64_t fileSize, FindingSink* sink)
+    Auditor(ByteSource& file, std::uint64_t fileSize, FindingSink* sink, const ProfileChoice* profiles)
         : context_{file, fileSize, {}, ReadBudget::ForFile(fileSize), sink}
     {
+        if (profiles)
+            profiles_.emplace(*profiles, file, fileSize, sink);
     }
 
     void OnHeader(const anatomy::StructureHeader& header) override
     {
         context_.header = header;
         map_.Add({0, header.size, RegionKind::Header, kNoOwner, 0, 0});
+        if (profiles_)
+            profiles_->OnHeader(header);
     }
 
     void OnLink(const IfdLink& link, LinkOutcome outcome) override
@@ -152,21 +156,25 @@ public:
         if (context_.sink)
             CheckEntries(context_, ifd);
         MapImageData(context_, ifd, owner, map_);
+        if (profiles_)
+            profiles_->OnIfd(ifd);
     }
 
     AuditContext& Context() { return context_; }
     MapBuilder& Map() { return map_; }
+    std::optional<ProfileRun>& Profiles() { return profiles_; }
 
 private:
     AuditContext context_;
     MapBuilder map_;
     // IFDs read, by offset, as far as the map names them: for the findings of links.
     std::unordered_map<std::uint64_t, std::uint32_t> ifdAt_;
+    std::optional<ProfileRun> profiles_;
 };
 
 } // namespace
 
-AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* sink)
+AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* sink, const ProfileChoice* profiles)
 {
     std::optional<FileFindingBound> bound;
     std::optional<FindingCap> cap;
@@ -174,7 +182,7 @@ AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* si
         bound.emplace(*sink, fileSize);
         cap.emplace(*bound);
     }
-    Auditor auditor(file, fileSize, cap ? &*cap : nullptr);
+    Auditor auditor(file, fileSize, cap ? &*cap : nullptr, profiles);
     AuditOutcome outcome;
     const anatomy::StructureOutcome read = anatomy::ReadStructure(file, fileSize, auditor);
     outcome.problem = read.problem;
@@ -192,6 +200,8 @@ AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* si
     // A file that is not a TIFF has no layout to judge.
     if (cap && outcome.header)
         ReportLayout(outcome.map, *cap);
+    if (auditor.Profiles() && outcome.header)
+        outcome.profiles = auditor.Profiles()->Finish(outcome.map);
     if (capped)
         context.Report(FindingId::MapLimit, 0, "", std::nullopt,
                        "The file references more than " + std::to_string(MapBuilder::kMaxReferences)

@@ -44,6 +44,26 @@ enum class FindingId : std::uint8_t {
     SharedRange,
     UnreferencedBytes,
     MapLimit,
+    // The cloud-optimised layout's and the archive's policy.
+    CogNotTiled,
+    CogStrips,
+    CogNoOverviews,
+    CogOverviewLarger,
+    CogOverviewReduction,
+    CogIfdOffset,
+    CogStructuralMetadata,
+    CogIncompatibleEdition,
+    CogIfdOrder,
+    CogDataBeforeIfd,
+    CogDataOrder,
+    CogIfdAfterData,
+    CogBlockOrder,
+    CogBlockLeader,
+    CogBlockTrailer,
+    CogMaskInterleaving,
+    CogBigTiff,
+    CogGeoreferenceOverview,
+    Policy,
     FindingLimit,
 };
 
@@ -55,7 +75,7 @@ struct FindingKind {
 };
 
 // Every kind of finding, in the order of FindingId.
-inline constexpr std::array<FindingKind, 30> kFindingKinds{{
+inline constexpr std::array<FindingKind, 49> kFindingKinds{{
     {FindingId::NotTiff, "not-tiff", Severity::Error},
     {FindingId::UnknownVersion, "unknown-version", Severity::Error},
     {FindingId::BadBigTiffHeader, "bad-bigtiff-header", Severity::Error},
@@ -85,6 +105,25 @@ inline constexpr std::array<FindingKind, 30> kFindingKinds{{
     {FindingId::SharedRange, "shared-range", Severity::Note},
     {FindingId::UnreferencedBytes, "unreferenced-bytes", Severity::Note},
     {FindingId::MapLimit, "map-limit", Severity::Note},
+    {FindingId::CogNotTiled, "cog-not-tiled", Severity::Error},
+    {FindingId::CogStrips, "cog-strips", Severity::Warning},
+    {FindingId::CogNoOverviews, "cog-no-overviews", Severity::Warning},
+    {FindingId::CogOverviewLarger, "cog-overview-larger", Severity::Error},
+    {FindingId::CogOverviewReduction, "cog-overview-reduction", Severity::Warning},
+    {FindingId::CogIfdOffset, "cog-ifd-offset", Severity::Error},
+    {FindingId::CogStructuralMetadata, "cog-structural-metadata", Severity::Error},
+    {FindingId::CogIncompatibleEdition, "cog-incompatible-edition", Severity::Error},
+    {FindingId::CogIfdOrder, "cog-ifd-order", Severity::Error},
+    {FindingId::CogDataBeforeIfd, "cog-data-before-ifd", Severity::Error},
+    {FindingId::CogDataOrder, "cog-data-order", Severity::Error},
+    {FindingId::CogIfdAfterData, "cog-ifd-after-data", Severity::Warning},
+    {FindingId::CogBlockOrder, "cog-block-order", Severity::Error},
+    {FindingId::CogBlockLeader, "cog-block-leader", Severity::Error},
+    {FindingId::CogBlockTrailer, "cog-block-trailer", Severity::Error},
+    {FindingId::CogMaskInterleaving, "cog-mask-interleaving", Severity::Error},
+    {FindingId::CogBigTiff, "cog-bigtiff", Severity::Error},
+    {FindingId::CogGeoreferenceOverview, "cog-georef-overview", Severity::Warning},
+    {FindingId::Policy, "policy", Severity::Error},
     // Its severity is that of the most severe finding it stands for (Finding::severity).
     {FindingId::FindingLimit, "finding-limit", Severity::Note},
 }};

@@ -8,7 +8,7 @@
 
 namespace tagskop {
 
-PathAudit AuditPath(const std::string& path, audit::FindingSink* sink)
+PathAudit AuditPath(const std::string& path, audit::FindingSink* sink, const audit::ProfileChoice* profiles)
 {
     PathAudit result;
     OpenFailure failure;
@@ -20,7 +20,7 @@ PathAudit AuditPath(const std::string& path, audit::FindingSink* sink)
     }
     const auto size = static_cast<std::uint64_t>(file->Size());
     ReadAheadSource source(*file, size, ReadAheadSource::RunArena());
-    result.outcome = audit::AuditFile(source, size, sink);
+    result.outcome = audit::AuditFile(source, size, sink, profiles);
     result.failure = result.outcome->problemText;
     if (result.outcome->header)
         result.writer = SoftwareName(source, size, *result.outcome->header);

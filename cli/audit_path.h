@@ -22,7 +22,9 @@ struct PathAudit {
 };
 
 // Opens the regular file at path, as the dump opens a file, and audits it;
-// sink receives its findings where one is given.
-PathAudit AuditPath(const std::string& path, audit::FindingSink* sink);
+// sink receives its findings where one is given, and profiles run beside
+// the structure's checks where given.
+PathAudit AuditPath(const std::string& path, audit::FindingSink* sink,
+                    const audit::ProfileChoice* profiles = nullptr);
 
 } // namespace tagskop

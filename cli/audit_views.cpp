@@ -68,8 +68,9 @@ FileResult WriteAuditView(const ViewSettings& settings, StructurePrinter& printe
         WriteMap(printer, audit);
     } else {
         FindingWriter writer(printer, settings.findings, result.record);
-        audit = AuditPath(path, &writer);
-        writer.End(audit.outcome.has_value(), audit.failure);
+        audit = AuditPath(path, &writer, &settings.profiles);
+        writer.End(audit.outcome.has_value(), audit.failure,
+                   audit.outcome ? audit.outcome->profiles : std::vector<std::string>{});
         WriteFileFacts(printer, audit);
         result.good = writer.Count(audit::Severity::Error) == 0;
     }

@@ -27,13 +27,21 @@ void FindingWriter::Report(audit::Finding finding)
     record_.Tally(kind.name, severity);
 }
 
-void FindingWriter::End(bool opened, const std::string& failure)
+void FindingWriter::End(bool opened, const std::string& failure, const std::vector<std::string>& profiles)
 {
     printer_.EndList();
+    std::string names;
+    for (const std::string& name : profiles)
+        names += (names.empty() ? "" : ",") + name;
     printer_.Write(Record("summary", opened ? Form::Both : Form::Json, "summary")
                        .Add("errors", Count(audit::Severity::Error))
                        .Add("warnings", Count(audit::Severity::Warning))
-                       .Add("notes", Count(audit::Severity::Note)));
+                       .Add("notes", Count(audit::Severity::Note))
+                       .Add("profiles", names.empty() ? std::string_view("-") : std::string_view(names), Form::Tsv));
+    printer_.BeginList("profiles", "profile", Form::Json);
+    for (const std::string& name : profiles)
+        printer_.Item("profile", std::string_view(name));
+    printer_.EndList();
     printer_.Write(
         Record("error", Form::Json).Add("error", failure.empty() ? FieldValue(Null{}) : std::string_view(failure)));
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tagskop {
 
@@ -14,16 +15,18 @@ class StructurePrinter;
 // Writes a file's findings as they are made, after its name, and counts them
 // by severity: one record per finding (offset, severity, id, path, tag,
 // text; the TSV under a column heading), then the summary (the TSV's
-// "summary" TAB "errors N" TAB "warnings N" TAB "notes N", for a file that
-// was opened) and the file's error (JSON). Only the findings that filter
-// allows are written and counted; record tallies them.
+// "summary" TAB "errors N" TAB "warnings N" TAB "notes N" TAB "profiles
+// NAME,NAME", or "-" for none, for a file that was opened), the profiles
+// met (a JSON list) and the file's error (JSON). Only the findings that
+// filter allows are written and counted; record tallies them.
 class FindingWriter final : public audit::FindingSink {
 public:
     FindingWriter(StructurePrinter& printer, const FindingFilter& filter, FileRecord& record);
 
     void Report(audit::Finding finding) override;
-    // After the file's last finding; failure: why it was not read, or empty.
-    void End(bool opened, const std::string& failure);
+    // After the file's last finding; failure: why it was not read, or empty;
+    // profiles: the names of what it meets.
+    void End(bool opened, const std::string& failure, const std::vector<std::string>& profiles);
 
     std::uint64_t Count(audit::Severity severity) const { return record_.counts[static_cast<std::size_t>(severity)]; }
 

@@ -1,3 +1,4 @@
+#include "audit/profiles.h"
 #include "cli/audit_views.h"
 #include "cli/batch_run.h"
 #include "cli/done_files.h"
@@ -40,7 +41,9 @@ constexpr std::string_view kUsage =
     "                    F - is standard input\n"
     "  --map             where every byte lies: every region of each FILE, in file order\n"
     "  --check           what is wrong: every finding of each FILE, with its severity\n"
-    "                    and id\n"
+    "                    and id, and the profiles it meets\n"
+    "  --profile=NAMES   with --check, the findings of these profiles too (cog),\n"
+    "                    NAMES joined by commas\n"
     "  --svg             with --map: one SVG picture of every FILE's map\n"
     "  --tree            the whole structure instead: every IFD of the chain and its\n"
     "                    children, every entry and its typed values\n"
@@ -90,6 +93,7 @@ enum DumpOption : int {
     kSummarize,
     kProgress,
     kNoProgress,
+    kProfile,
 };
 using Dashes = tagskop::OptionRow::Dashes;
 using Value = tagskop::OptionRow::Value;
@@ -112,6 +116,7 @@ constexpr tagskop::OptionRow kOptions[] = {
     {"summarize", Dashes::Two, Value::None, kSummarize},
     {"progress", Dashes::Two, Value::None, kProgress},
     {"no-progress", Dashes::Two, Value::None, kNoProgress},
+    {"profile", Dashes::Two, Value::NextOrJoined, kProfile},
 };
 
 // The categories whose settings the output uses: the date and time formats,
@@ -245,7 +250,7 @@ int main(int argc, char** argv)
     }
     if (!arguments.error.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram, arguments.error);
-    bool map = false, check = false, svg = false, tree = false, filtered = false;
+    bool map = false, check = false, svg = false, tree = false, filtered = false, profileGiven = false;
     tagskop::ViewSettings settings;
     RunOptions run;
     for (const tagskop::GivenOption& option : arguments.options) {
@@ -321,6 +326,18 @@ int main(int argc, char** argv)
         case kNoProgress:
             run.progress = RunOptions::Progress::Off;
             break;
+        case kProfile: {
+            std::string problem;
+            const auto named = tagskop::audit::ProfilesNamed(option.value, problem);
+            if (!named)
+                return tagskop::WriteUsageError(tagskop::kDumpProgram, tagskop::EscapeText(problem));
+            std::vector<const tagskop::audit::ProfileKind*>& asked = settings.profiles.asked;
+            for (const tagskop::audit::ProfileKind* kind : *named)
+                if (std::find(asked.begin(), asked.end(), kind) == asked.end())
+                    asked.push_back(kind);
+            profileGiven = true;
+            break;
+        }
         }
     }
     if (int{map} + int{check} + int{tree} > 1)
@@ -329,6 +346,8 @@ int main(int argc, char** argv)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--svg goes with --map, without --json");
     if (settings.shownValues && !tree)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--values goes with --tree");
+    if (profileGiven && !check)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--profile goes with --check");
     if (filtered && !check)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--severity and --ignore go with --check");
     if (svg && run.summary)

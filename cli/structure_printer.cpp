@@ -140,10 +140,18 @@ void TsvPrinter::BeginList(std::string_view, std::string_view itemKind, Form for
     const TsvLine* line = TsvLineOf(itemKind);
     if (Holds(form, Form::Tsv) && line != nullptr)
         heading_ = line->heading;
+    listsShown_.push_back(Holds(form, Form::Tsv));
+}
+
+void TsvPrinter::EndList()
+{
+    listsShown_.pop_back();
 }
 
 void TsvPrinter::Item(std::string_view kind, FieldValue value)
 {
+    if (!listsShown_.empty() && !listsShown_.back())
+        return;
     line_ = kind;
     line_ += '\t';
     AppendValue(line_, value, false);

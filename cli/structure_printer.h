@@ -139,7 +139,7 @@ public:
     void Open(const Record& record) override { Write(record); }
     void Close() override {}
     void BeginList(std::string_view key, std::string_view itemKind, Form form) override;
-    void EndList() override {}
+    void EndList() override;
     void Item(std::string_view kind, FieldValue value) override;
 
 private:
@@ -147,6 +147,7 @@ private:
 
     DumpOutput& out_;
     bool headed_;
+    std::vector<bool> listsShown_; // of each list begun: whether the TSV holds its items
     std::string_view heading_; // of the list begun, until the next line
     std::string line_;
 };

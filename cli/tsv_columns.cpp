@@ -14,7 +14,7 @@ constexpr TsvColumn kLink[] = {{"path"}, {"offset"}, {"reason"}};
 constexpr TsvColumn kRegion[] = {{"start"}, {"end"}, {"size"}, {"kind"}, {"owner"}, {"tag"}, {"blocks"}, {"flags"}};
 constexpr TsvColumn kCoverage[] = {{"text"}};
 constexpr TsvColumn kFinding[] = {{"offset"}, {"severity"}, {"id"}, {"path"}, {"tag"}, {"text"}};
-constexpr TsvColumn kSummary[] = {{"errors", true}, {"warnings", true}, {"notes", true}};
+constexpr TsvColumn kSummary[] = {{"errors", true}, {"warnings", true}, {"notes", true}, {"profiles", true}};
 
 // The TSV's lines: the tree's facts, the map's regions and coverage, the
 // findings and their summary.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audit/profiles.h"
 #include "cli/finding_filter.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct ViewSettings {
     bool json = false;
     std::optional<std::uint64_t> shownValues; // --values=N, with --tree
     FindingFilter findings;                   // --severity, --ignore, with --check
+    audit::ProfileChoice profiles;            // --profile, with --check
 };
 
 } // namespace tagskop

@@ -122,7 +122,8 @@ struct FilterCase {
 
 class Filters : public ::testing::TestWithParam<FilterCase> {};
 
-// The ids of a --check TSV's findings, each with its severity, and the summary line.
+// The ids of a --check TSV's findings, each with its severity, and the
+// summary line's counts.
 std::string FindingsOf(const std::string& out)
 {
     std::string found;
@@ -131,7 +132,7 @@ std::string FindingsOf(const std::string& out)
         const std::size_t end = out.find('\n', at);
         const std::string line = out.substr(at, end - at);
         if (line.starts_with("summary")) {
-            found += line;
+            found += line.substr(0, line.find('\t', line.find("\tnotes ") + 1));
         } else {
             const std::size_t severity = line.find('\t') + 1;
             const std::size_t id = line.find('\t', severity) + 1;

@@ -73,7 +73,7 @@ TEST(StructurePrinter, TsvWritesOneLinePerRecordInItsColumns)
               "entry\tIFD0\t258\t\tBits\\u009F\t\t\t\tinline\t1 2 ... (3 values)\n"
               "entry\t\t9\t\t\t\t\t\t\t(unknown type: values not read)\n"
               "offset\tseverity\tid\tpath\ttag\ttext\n"
-              "summary\terrors 0\t\tnotes 2\n"
+              "summary\terrors 0\t\tnotes 2\t\n"
               "bound\trecords-per-file\n"
               "\n==> c.tif <==\n"
               "format\tBigTIFF\tMM\n"
@@ -81,7 +81,7 @@ TEST(StructurePrinter, TsvWritesOneLinePerRecordInItsColumns)
               "entry\tIFD0\t258\t\tBits\\u009F\t\t\t\tinline\t1 2 ... (3 values)\n"
               "entry\t\t9\t\t\t\t\t\t\t(unknown type: values not read)\n"
               "offset\tseverity\tid\tpath\ttag\ttext\n"
-              "summary\terrors 1\t\tnotes 2\n"
+              "summary\terrors 1\t\tnotes 2\t\n"
               "bound\trecords-per-file\n");
 }
 
