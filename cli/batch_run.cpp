@@ -2,6 +2,7 @@
 
 #include "cli/dump_output.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -13,16 +14,23 @@
 namespace tagskop {
 namespace {
 
-// A file's place in the run: its name, and once a worker is done with it,
-// what it wrote and came to.
+// A run of consecutive items, handed to one worker at once so that the
+// workers and the writer meet once for many small files: their names, and
+// once the worker is done with them, what they wrote and came to.
 struct Slot {
-    RunItem item;
-    int index = 0;
-    bool done = false; // under the pool's lock
+    std::vector<RunItem> items;
+    int firstIndex = 0; // of the first file among them
+    bool done = false;  // under the pool's lock
     CapturedOutput capture;
-    FileResult result;
-    std::exception_ptr error; // what the view threw, thrown again where the file's turn comes
+    std::vector<FileResult> results; // of the files, in order
+    std::exception_ptr error;        // what a view threw, thrown again where the slot's turn comes
 };
+
+// The output that a slot's files are to make in all, about, so that the
+// files held wait in a bounded room: a slot takes as many files as make it
+// by the output of the files so far, from 1 to kMostFilesPerSlot.
+constexpr std::size_t kSlotOutputBytes = 64 * 1024;
+constexpr std::size_t kMostFilesPerSlot = 64;
 
 // Workers that take the slots handed to them in order, each with a view of
 // its own writing to a capture.
@@ -81,7 +89,13 @@ private:
                 queue_.pop_front();
             }
             try {
-                slot->result = view->Run(slot->item.name, slot->index);
+                int index = slot->firstIndex;
+                for (const RunItem& item : slot->items) {
+                    if (item.message.empty())
+                        slot->results.push_back(view->Run(item.name, index++));
+                    else
+                        out.Message(item.message);
+                }
             } catch (...) {
                 slot->error = std::current_exception();
             }
@@ -92,7 +106,7 @@ private:
                 const std::lock_guard lock(mutex_);
                 slot->done = true;
             }
-            done_.notify_all();
+            done_.notify_one(); // the writer alone waits for it
         }
     }
 
@@ -156,13 +170,6 @@ private:
     bool more_ = true;
 };
 
-bool WriteMessageItem(const RunItem& item, DumpOutput& out, RunObserver& observer)
-{
-    out.Message(item.message);
-    observer.Written(nullptr);
-    return false;
-}
-
 bool RunHere(const ViewSettings& settings, AheadSource& source, bool headed, DumpOutput& out, RunObserver& observer)
 {
     const std::unique_ptr<FileView> view = MakeFileView(settings, out, headed);
@@ -171,7 +178,9 @@ bool RunHere(const ViewSettings& settings, AheadSource& source, bool headed, Dum
     RunItem item;
     while (source.Next(item)) {
         if (!item.message.empty()) {
-            allGood = WriteMessageItem(item, out, observer) && allGood;
+            out.Message(item.message);
+            observer.Written(nullptr);
+            allGood = false;
             continue;
         }
         const FileResult result = view->Run(item.name, index++);
@@ -191,35 +200,46 @@ bool RunOnWorkers(const ViewSettings& settings, AheadSource& source, bool headed
     bool taking = true;
     bool allGood = true;
     int index = 0;
+    std::uint64_t bytesWritten = 0, filesWritten = 0;
     for (;;) {
+        const std::size_t perSlot = std::clamp<std::uint64_t>(
+            filesWritten == 0 ? 1 : kSlotOutputBytes * filesWritten / (bytesWritten + 1), 1, kMostFilesPerSlot);
         while (taking && window.size() < held) {
             auto slot = std::make_unique<Slot>();
-            if (!source.Next(slot->item)) {
-                taking = false;
+            slot->firstIndex = index;
+            RunItem item;
+            while (slot->items.size() < perSlot && (taking = source.Next(item))) {
+                index += item.message.empty() ? 1 : 0;
+                slot->items.push_back(std::move(item));
+            }
+            if (!taking)
                 observer.Counted(static_cast<std::uint64_t>(index));
+            if (slot->items.empty())
                 break;
-            }
-            if (slot->item.message.empty()) {
-                slot->index = index++;
-                pool.Submit(*slot);
-            } else {
-                slot->done = true;
-            }
+            pool.Submit(*slot);
             window.push_back(std::move(slot));
         }
         if (window.empty())
             return allGood;
         Slot& head = *window.front();
         pool.AwaitDone(head);
+        out.Replay(head.capture);
         if (head.error)
             std::rethrow_exception(head.error);
-        if (!head.item.message.empty()) {
-            allGood = WriteMessageItem(head.item, out, observer) && allGood;
-        } else {
-            out.Replay(head.capture);
-            allGood = head.result.good && allGood;
-            observer.Written(&head.result);
+        std::size_t file = 0;
+        for (const RunItem& item : head.items) {
+            if (!item.message.empty()) {
+                observer.Written(nullptr);
+                allGood = false;
+                continue;
+            }
+            const FileResult& result = head.results[file++];
+            allGood = result.good && allGood;
+            observer.Written(&result);
         }
+        for (const CapturedOutput::Piece& piece : head.capture.pieces)
+            bytesWritten += piece.text.size();
+        filesWritten += file;
         window.pop_front();
     }
 }

@@ -39,8 +39,9 @@ public:
 // files at once), analysing with jobs workers (1: on this thread). The output
 // and the stderr lines are those of one worker whatever the number, in the
 // order of the items: each file's are held until those before it are
-// written, and the workers wait while 4 × jobs files are held or being
-// read. The lookahead that tells whether the run has more than one file
+// written. Workers take runs of consecutive files, as many as make about
+// 64 KiB of output by the files so far (64 at most), and wait while 4 × jobs
+// runs are held or being read. The lookahead that tells whether the run has more than one file
 // (which the TSV heads) reads one file's name beyond the first. Returns
 // whether every file was good and no message was met.
 bool RunBatch(const ViewSettings& settings, ItemSource& source, unsigned jobs, DumpOutput& out, RunObserver& observer);
