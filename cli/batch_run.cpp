@@ -194,8 +194,10 @@ bool RunHere(const ViewSettings& settings, AheadSource& source, bool headed, Dum
 bool RunOnWorkers(const ViewSettings& settings, AheadSource& source, bool headed, unsigned jobs, DumpOutput& out,
                   RunObserver& observer)
 {
-    WorkerPool pool(settings, headed, jobs);
+    // The slots outlive the pool, whose end waits for the workers: a slot
+    // is never freed under a worker, whatever ends the run.
     std::deque<std::unique_ptr<Slot>> window;
+    WorkerPool pool(settings, headed, jobs);
     const std::size_t held = std::size_t{4} * jobs;
     bool taking = true;
     bool allGood = true;
