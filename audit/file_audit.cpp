@@ -4,6 +4,7 @@
 #include "audit/audit_context.h"
 #include "audit/entry_checks.h"
 #include "audit/finding_cap.h"
+#include "audit/geokey_checks.h"
 #include "audit/image_data.h"
 #include "audit/layout_findings.h"
 
@@ -153,8 +154,10 @@ public:
             if (!entry.inField && entry.byteSize)
                 map_.Add({entry.valueOffset, *entry.byteSize, RegionKind::Values, owner, entry.tag, 0});
         // The map alone reads no values but the blocks' offsets and sizes.
-        if (context_.sink)
+        if (context_.sink) {
             CheckEntries(context_, ifd);
+            CheckGeoKeys(context_, ifd);
+        }
         MapImageData(context_, ifd, owner, map_);
         if (profiles_)
             profiles_->OnIfd(ifd);

@@ -64,6 +64,15 @@ enum class FindingId : std::uint8_t {
     CogBigTiff,
     CogGeoreferenceOverview,
     Policy,
+    // GeoTIFF's keys and model tags.
+    GeoKeyVersion,
+    GeoKeyCount,
+    GeoKeyUnsorted,
+    GeoKeyLocation,
+    GeoKeyRange,
+    GeoKeyInlineCount,
+    ModelTagCount,
+    ModelTagsConflict,
     FindingLimit,
 };
 
@@ -75,7 +84,7 @@ struct FindingKind {
 };
 
 // Every kind of finding, in the order of FindingId.
-inline constexpr std::array<FindingKind, 49> kFindingKinds{{
+inline constexpr std::array<FindingKind, 57> kFindingKinds{{
     {FindingId::NotTiff, "not-tiff", Severity::Error},
     {FindingId::UnknownVersion, "unknown-version", Severity::Error},
     {FindingId::BadBigTiffHeader, "bad-bigtiff-header", Severity::Error},
@@ -124,6 +133,15 @@ inline constexpr std::array<FindingKind, 49> kFindingKinds{{
     {FindingId::CogBigTiff, "cog-bigtiff", Severity::Error},
     {FindingId::CogGeoreferenceOverview, "cog-georef-overview", Severity::Warning},
     {FindingId::Policy, "policy", Severity::Error},
+    // GeoTIFF's tags: faults that make libgeotiff refuse the keys are errors.
+    {FindingId::GeoKeyVersion, "geokey-version", Severity::Error},
+    {FindingId::GeoKeyCount, "geokey-count", Severity::Error},
+    {FindingId::GeoKeyUnsorted, "geokey-unsorted", Severity::Warning},
+    {FindingId::GeoKeyLocation, "geokey-location", Severity::Error},
+    {FindingId::GeoKeyRange, "geokey-range", Severity::Error},
+    {FindingId::GeoKeyInlineCount, "geokey-inline-count", Severity::Error},
+    {FindingId::ModelTagCount, "model-tag-count", Severity::Error},
+    {FindingId::ModelTagsConflict, "model-tags-conflict", Severity::Warning},
     // Its severity is that of the most severe finding it stands for (Finding::severity).
     {FindingId::FindingLimit, "finding-limit", Severity::Note},
 }};

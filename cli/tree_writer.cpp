@@ -2,6 +2,7 @@
 
 #include "anatomy/tag_names.h"
 #include "anatomy/type_names.h"
+#include "cli/geokey_lines.h"
 #include "cli/structure_printer.h"
 #include "cli/tree_values.h"
 #include "cli/utc_time_text.h"
@@ -163,6 +164,9 @@ void TreeWriter::OnIfd(const Ifd& ifd)
         WriteEntry(ifd, entry);
     }
     printer_.EndList();
+    WriteGeoKeys(printer_, *file_, header_, size_, ifd, shownValues_, budget_);
+    if (budget_.spent)
+        Reach(kValueBytesBound);
     printer_.Close();
 }
 

@@ -10,6 +10,10 @@ constexpr TsvColumn kSize[] = {{"size"}};
 constexpr TsvColumn kIfd[] = {{"path"}, {"offset"}, {"entry_count"}, {"next"}, {"note"}};
 constexpr TsvColumn kEntry[] = {{"path"}, {"tag"},   {"hex"},   {"name"},  {"type_name"},
                                 {"type"}, {"count"}, {"where"}, {"values"}};
+constexpr TsvColumn kGeoKeys[] = {
+    {"path"}, {"version", true}, {"revision", true}, {"minor_revision", true}, {"number_of_keys", true}};
+constexpr TsvColumn kGeoKey[] = {{"path"},  {"id"},     {"name"},   {"name_1_0"},
+                                 {"location"}, {"count"}, {"values"}, {"meaning"}};
 constexpr TsvColumn kLink[] = {{"path"}, {"offset"}, {"reason"}};
 constexpr TsvColumn kRegion[] = {{"start"}, {"end"}, {"size"}, {"kind"}, {"owner"}, {"tag"}, {"blocks"}, {"flags"}};
 constexpr TsvColumn kCoverage[] = {{"text"}};
@@ -21,6 +25,7 @@ constexpr TsvColumn kSummary[] = {{"errors", true}, {"warnings", true}, {"notes"
 constexpr TsvLine kLines[] = {
     {"format", true, kFormat, ""},     {"size", true, kSize, ""},
     {"ifd", true, kIfd, ""},           {"entry", true, kEntry, ""},
+    {"geokeys", true, kGeoKeys, ""},   {"geokey", true, kGeoKey, ""},
     {"link", true, kLink, ""},         {"region", false, kRegion, audit::kMapColumns},
     {"coverage", true, kCoverage, ""}, {"finding", false, kFinding, "offset\tseverity\tid\tpath\ttag\ttext"},
     {"summary", true, kSummary, ""},

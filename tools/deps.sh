@@ -11,13 +11,15 @@
 #          the differential test, the validators of the desktop entry and
 #          the metainfo, python3 and jq to parse the dump's JSON, the manual
 #          pages' linter (mandoc), a headless Wayland compositor (weston) and
-#          rsvg-convert (librsvg2-bin) to render the dump's SVG picture
+#          rsvg-convert (librsvg2-bin) to render the dump's SVG picture, GDAL
+#          (gdal-bin) to make GeoTIFF files and listgeo (geotiff-bin) to read
+#          their keys
 #   fuzz   what the fuzzer adds: clang with its libFuzzer runtime
 set -euo pipefail
 
 declare -A sets=(
   [build]="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core qt6-translations-l10n qt6-wayland"
-  [tests]="libgtest-dev locales tzdata xvfb xauth xdotool x11-utils libtiff-tools imagemagick desktop-file-utils appstream weston mandoc python3 jq librsvg2-bin"
+  [tests]="libgtest-dev locales tzdata xvfb xauth xdotool x11-utils libtiff-tools imagemagick desktop-file-utils appstream weston mandoc python3 jq librsvg2-bin gdal-bin geotiff-bin"
   [fuzz]="clang libclang-rt-14-dev"
 )
 

@@ -40,8 +40,12 @@ def unexpected_members(record):
     for kind, objects, members in (("", [record], MEMBERS), ("IFD ", ifds, IFD_MEMBERS),
                                    ("entry ", entries, ENTRY_MEMBERS)):
         for found in objects:
-            # values_bytes stands only beside a text that is not UTF-8.
-            if [member for member in found if member != "values_bytes"] != members:
+            # values_bytes stands only beside a text that is not UTF-8, and
+            # geokeys last, only in an IFD of a GeoKeyDirectory.
+            shown = [member for member in found if member != "values_bytes"]
+            if kind == "IFD " and shown[-1:] == ["geokeys"]:
+                shown.pop()
+            if shown != members:
                 return f"{kind}members {list(found)}"
     return None
 

@@ -52,7 +52,8 @@ std::optional<std::vector<TreeIfd>> ParseTree(std::string_view out)
             if (!tag || !type || !count || ifds.empty() || ifds.back().path != cells[1])
                 return std::nullopt;
             ifds.back().entries.push_back({{*tag, *type, *count}, Items(cells[9])});
-        } else if (cells[0] != "format" && cells[0] != "size" && cells[0] != "link") {
+        } else if (cells[0] != "format" && cells[0] != "size" && cells[0] != "link" && cells[0] != "geokeys"
+                   && cells[0] != "geokey") {
             return std::nullopt;
         }
     }
