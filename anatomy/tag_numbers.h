@@ -7,6 +7,7 @@ namespace tagskop::anatomy {
 // The tags that the code tests by number. Names as in tag_names.cpp.
 namespace tag {
 
+inline constexpr std::uint16_t kCompression = 259;
 inline constexpr std::uint16_t kNewSubfileType = 254;
 inline constexpr std::uint16_t kImageWidth = 256;
 inline constexpr std::uint16_t kImageLength = 257;

@@ -30,7 +30,7 @@ public:
     struct Image;
 
 private:
-    void Walk(AuditContext& context, const anatomy::Ifd& ifd, Image& image);
+    void Walk(AuditContext& context, const anatomy::Entry* offsets, const anatomy::Entry* sizes, Image& image);
 
     bool structuralRead_ = false;
     GdalStructural structural_;

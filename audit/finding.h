@@ -73,6 +73,14 @@ enum class FindingId : std::uint8_t {
     GeoKeyInlineCount,
     ModelTagCount,
     ModelTagsConflict,
+    // Of decoding the image data (--decode).
+    DataUnreadable,
+    DataUndecodable,
+    DataShort,
+    DataTrailing,
+    CompressionUnsupported,
+    BlockTooLarge,
+    DecodeLimit,
     FindingLimit,
 };
 
@@ -84,7 +92,7 @@ struct FindingKind {
 };
 
 // Every kind of finding, in the order of FindingId.
-inline constexpr std::array<FindingKind, 57> kFindingKinds{{
+inline constexpr std::array<FindingKind, 64> kFindingKinds{{
     {FindingId::NotTiff, "not-tiff", Severity::Error},
     {FindingId::UnknownVersion, "unknown-version", Severity::Error},
     {FindingId::BadBigTiffHeader, "bad-bigtiff-header", Severity::Error},
@@ -142,6 +150,13 @@ inline constexpr std::array<FindingKind, 57> kFindingKinds{{
     {FindingId::GeoKeyInlineCount, "geokey-inline-count", Severity::Error},
     {FindingId::ModelTagCount, "model-tag-count", Severity::Error},
     {FindingId::ModelTagsConflict, "model-tags-conflict", Severity::Warning},
+    {FindingId::DataUnreadable, "data-unreadable", Severity::Error},
+    {FindingId::DataUndecodable, "data-undecodable", Severity::Error},
+    {FindingId::DataShort, "data-short", Severity::Error},
+    {FindingId::DataTrailing, "data-trailing", Severity::Note},
+    {FindingId::CompressionUnsupported, "compression-unsupported", Severity::Warning},
+    {FindingId::BlockTooLarge, "block-too-large", Severity::Note},
+    {FindingId::DecodeLimit, "decode-limit", Severity::Note},
     // Its severity is that of the most severe finding it stands for (Finding::severity).
     {FindingId::FindingLimit, "finding-limit", Severity::Note},
 }};

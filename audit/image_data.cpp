@@ -10,6 +10,35 @@
 #include <optional>
 
 namespace tagskop::audit {
+
+const anatomy::Entry* FindEntry(const anatomy::Ifd& ifd, std::uint16_t tag)
+{
+    for (const anatomy::Entry& entry : ifd.entries)
+        if (entry.tag == tag)
+            return &entry;
+    return nullptr;
+}
+
+void ForEachBlock(AuditContext& context, const anatomy::Entry& offsets, const anatomy::Entry& sizes,
+                  const std::function<bool(std::uint64_t, std::uint64_t, std::uint64_t)>& onBlock)
+{
+    if (!anatomy::IsUnsignedNumberType(offsets.type) || !anatomy::IsUnsignedNumberType(sizes.type))
+        return;
+    ValueCursor offsetCursor(context.file, context.fileSize, PlaceOf(offsets), context.budget);
+    ValueCursor sizeCursor(context.file, context.fileSize, PlaceOf(sizes), context.budget);
+    const ByteOrder order = context.header.order;
+    for (std::uint64_t index = 0;; ++index) {
+        const std::span<const std::uint8_t> offsetBytes = offsetCursor.Next();
+        if (offsetBytes.empty())
+            return;
+        const std::span<const std::uint8_t> sizeBytes = sizeCursor.Next();
+        if (sizeBytes.empty())
+            return;
+        if (!onBlock(index, LoadUnsigned(offsetBytes, order), LoadUnsigned(sizeBytes, order)))
+            return;
+    }
+}
+
 namespace {
 
 // An entry that names blocks by offset and the entry that gives their sizes.
@@ -29,14 +58,6 @@ constexpr std::array<BlockTags, 4> kBlockTags{{
     {kFreeOffsets, kFreeByteCounts, RegionKind::Free, "free block", "free blocks"},
     {kJpegInterchangeFormat, kJpegInterchangeFormatLength, RegionKind::Jpeg, "JPEG stream", "JPEG streams"},
 }};
-
-const anatomy::Entry* Find(const anatomy::Ifd& ifd, std::uint16_t tag)
-{
-    for (const anatomy::Entry& entry : ifd.entries)
-        if (entry.tag == tag)
-            return &entry;
-    return nullptr;
-}
 
 // The bytes from the first strip or tile of an IFD to the end of the last.
 struct DataSpan {
@@ -62,25 +83,12 @@ void AddJpegStream(MapBuilder& map, std::uint32_t owner, std::uint64_t start, st
 void MapBlocks(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t owner, MapBuilder& map,
                const BlockTags& tags, const anatomy::Entry& offsets, const anatomy::Entry& sizes, DataSpan& data)
 {
-    if (!anatomy::IsUnsignedNumberType(offsets.type) || !anatomy::IsUnsignedNumberType(sizes.type))
-        return;
-    ValueCursor offsetCursor(context.file, context.fileSize, PlaceOf(offsets), context.budget);
-    ValueCursor sizeCursor(context.file, context.fileSize, PlaceOf(sizes), context.budget);
-    const ByteOrder order = context.header.order;
     std::uint64_t pastEnd = 0;
     std::uint64_t firstPastEnd = 0;
     std::uint64_t firstStart = 0, firstEnd = 0;
-    for (std::uint64_t index = 0;; ++index) {
-        const std::span<const std::uint8_t> offsetBytes = offsetCursor.Next();
-        if (offsetBytes.empty())
-            break;
-        const std::span<const std::uint8_t> sizeBytes = sizeCursor.Next();
-        if (sizeBytes.empty())
-            break;
-        const std::uint64_t start = LoadUnsigned(offsetBytes, order);
-        const std::uint64_t size = LoadUnsigned(sizeBytes, order);
+    ForEachBlock(context, offsets, sizes, [&](std::uint64_t index, std::uint64_t start, std::uint64_t size) {
         if (size == 0)
-            continue;
+            return true;
         if (tags.kind == RegionKind::Jpeg) {
             AddJpegStream(map, owner, start, size, data);
         } else {
@@ -97,7 +105,8 @@ void MapBlocks(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t own
                 firstEnd = anatomy::SaturatingAdd(start, size);
             }
         }
-    }
+        return true;
+    });
     if (pastEnd == 0)
         return;
     const std::uint64_t blocks = std::min(offsets.count, sizes.count);
@@ -146,16 +155,16 @@ std::uint64_t JpegTableSize(AuditContext& context, std::uint16_t tag, std::uint6
 // stream (513, 514); there they are part of it and no region of their own.
 void MapJpegTables(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t owner, MapBuilder& map)
 {
-    if (!Find(ifd, kJpegQTables) && !Find(ifd, kJpegDcTables) && !Find(ifd, kJpegAcTables))
+    if (!FindEntry(ifd, kJpegQTables) && !FindEntry(ifd, kJpegDcTables) && !FindEntry(ifd, kJpegAcTables))
         return;
-    const std::optional<std::uint64_t> streamStart = FirstNumber(context, Find(ifd, kJpegInterchangeFormat));
-    const std::optional<std::uint64_t> streamSize = FirstNumber(context, Find(ifd, kJpegInterchangeFormatLength));
+    const std::optional<std::uint64_t> streamStart = FirstNumber(context, FindEntry(ifd, kJpegInterchangeFormat));
+    const std::optional<std::uint64_t> streamSize = FirstNumber(context, FindEntry(ifd, kJpegInterchangeFormatLength));
     const auto inStream = [&](std::uint64_t start, std::uint64_t size) {
         return streamStart && streamSize && start >= *streamStart && start - *streamStart <= *streamSize
             && size <= *streamSize - (start - *streamStart);
     };
     for (const std::uint16_t tag : {kJpegQTables, kJpegDcTables, kJpegAcTables}) {
-        const anatomy::Entry* entry = Find(ifd, tag);
+        const anatomy::Entry* entry = FindEntry(ifd, tag);
         if (!entry || !anatomy::IsUnsignedNumberType(entry->type))
             continue;
         ValueCursor cursor(context.file, context.fileSize, PlaceOf(*entry), context.budget);
@@ -176,8 +185,8 @@ void MapImageData(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t 
         return;
     DataSpan data;
     for (const BlockTags& tags : kBlockTags) {
-        const anatomy::Entry* offsets = Find(ifd, tags.offsets);
-        const anatomy::Entry* sizes = Find(ifd, tags.sizes);
+        const anatomy::Entry* offsets = FindEntry(ifd, tags.offsets);
+        const anatomy::Entry* sizes = FindEntry(ifd, tags.sizes);
         if (!offsets)
             continue;
         // The tags' labels are made only for a finding: most IFDs have none.

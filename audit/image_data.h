@@ -5,6 +5,7 @@
 #include "audit/byte_map.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace tagskop::audit {
 
@@ -16,5 +17,15 @@ namespace tagskop::audit {
 // IFD's strips or tiles, as old-style JPEG files write it, is mapped as its
 // parts before the first block and after the last.
 void MapImageData(AuditContext& context, const anatomy::Ifd& ifd, std::uint32_t owner, MapBuilder& map);
+
+// The entry of tag in ifd, or nullptr.
+const anatomy::Entry* FindEntry(const anatomy::Ifd& ifd, std::uint16_t tag);
+
+// Calls onBlock(index, offset, size) for each block that an entry of offsets
+// and its entry of byte counts name, read side by side, up to the shorter of
+// them or the first value not in the file, until onBlock returns false. None
+// where either entry holds no unsigned numbers.
+void ForEachBlock(AuditContext& context, const anatomy::Entry& offsets, const anatomy::Entry& sizes,
+                  const std::function<bool(std::uint64_t, std::uint64_t, std::uint64_t)>& onBlock);
 
 } // namespace tagskop::audit

@@ -9,8 +9,10 @@
 #include "cli/file_stamp.h"
 #include "cli/map_view.h"
 #include "cli/structure_printer.h"
+#include "decode/decode_pass.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace tagskop {
@@ -69,8 +71,12 @@ FileResult WriteAuditView(const ViewSettings& settings, StructurePrinter& printe
     } else {
         FindingWriter writer(printer, settings.findings, result.record);
         audit = AuditPath(path, &writer, &settings.profiles);
+        std::optional<std::vector<decode::IfdBlockTally>> blocks;
+        if (settings.decode)
+            blocks = audit.outcome && audit.outcome->header ? decode::DecodePath(path, writer)
+                                                            : std::vector<decode::IfdBlockTally>{};
         writer.End(audit.outcome.has_value(), audit.failure,
-                   audit.outcome ? audit.outcome->profiles : std::vector<std::string>{});
+                   audit.outcome ? audit.outcome->profiles : std::vector<std::string>{}, blocks ? &*blocks : nullptr);
         WriteFileFacts(printer, audit);
         result.good = writer.Count(audit::Severity::Error) == 0;
     }

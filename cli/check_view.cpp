@@ -27,9 +27,20 @@ void FindingWriter::Report(audit::Finding finding)
     record_.Tally(kind.name, severity);
 }
 
-void FindingWriter::End(bool opened, const std::string& failure, const std::vector<std::string>& profiles)
+void FindingWriter::End(bool opened, const std::string& failure, const std::vector<std::string>& profiles,
+                        const std::vector<decode::IfdBlockTally>* blocks)
 {
     printer_.EndList();
+    if (blocks) {
+        printer_.BeginList("blocks", "blocks");
+        for (const decode::IfdBlockTally& tally : *blocks)
+            printer_.Write(Record("blocks")
+                               .Add("path", std::string_view(tally.path))
+                               .Add("decoded", tally.decoded)
+                               .Add("failed", tally.failed)
+                               .Add("not_decodable", tally.notDecodable));
+        printer_.EndList();
+    }
     std::string names;
     for (const std::string& name : profiles)
         names += (names.empty() ? "" : ",") + name;

@@ -1,3 +1,4 @@
+#include "audit/policy_parser.h"
 #include "audit/profiles.h"
 #include "cli/audit_views.h"
 #include "cli/batch_run.h"
@@ -44,6 +45,9 @@ constexpr std::string_view kUsage =
     "                    and id, and the profiles it meets\n"
     "  --profile=NAMES   with --check, the findings of these profiles too (cog),\n"
     "                    NAMES joined by commas\n"
+    "  --policy=FILE     with --check, the rules of an archive's policy in FILE too\n"
+    "  --decode          with --check: decode every strip, tile and JPEG thumbnail\n"
+    "                    too, and report each block that fails\n"
     "  --svg             with --map: one SVG picture of every FILE's map\n"
     "  --tree            the whole structure instead: every IFD of the chain and its\n"
     "                    children, every entry and its typed values\n"
@@ -94,6 +98,8 @@ enum DumpOption : int {
     kProgress,
     kNoProgress,
     kProfile,
+    kPolicy,
+    kDecode,
 };
 using Dashes = tagskop::OptionRow::Dashes;
 using Value = tagskop::OptionRow::Value;
@@ -117,6 +123,8 @@ constexpr tagskop::OptionRow kOptions[] = {
     {"progress", Dashes::Two, Value::None, kProgress},
     {"no-progress", Dashes::Two, Value::None, kNoProgress},
     {"profile", Dashes::Two, Value::NextOrJoined, kProfile},
+    {"policy", Dashes::Two, Value::NextOrJoined, kPolicy},
+    {"decode", Dashes::Two, Value::None, kDecode},
 };
 
 // The categories whose settings the output uses: the date and time formats,
@@ -251,6 +259,7 @@ int main(int argc, char** argv)
     if (!arguments.error.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram, arguments.error);
     bool map = false, check = false, svg = false, tree = false, filtered = false, profileGiven = false;
+    std::optional<tagskop::audit::Policy> policy;
     tagskop::ViewSettings settings;
     RunOptions run;
     for (const tagskop::GivenOption& option : arguments.options) {
@@ -272,6 +281,9 @@ int main(int argc, char** argv)
             break;
         case kTree:
             tree = true;
+            break;
+        case kDecode:
+            settings.decode = true;
             break;
         case kValues: {
             const std::optional<std::uint64_t> count = CountOf(option.value);
@@ -338,16 +350,29 @@ int main(int argc, char** argv)
             profileGiven = true;
             break;
         }
+        case kPolicy: {
+            std::string problem;
+            policy = tagskop::audit::ReadPolicyFile(option.value, problem);
+            if (!policy)
+                return tagskop::WriteUsageError(tagskop::kDumpProgram, tagskop::EscapeText(problem));
+            break;
+        }
         }
     }
     if (int{map} + int{check} + int{tree} > 1)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--tree, --map and --check exclude each other");
     if (svg && (!map || settings.json))
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--svg goes with --map, without --json");
+    if (settings.decode && !check)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--decode goes with --check");
     if (settings.shownValues && !tree)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--values goes with --tree");
     if (profileGiven && !check)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--profile goes with --check");
+    if (policy && !check)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--policy goes with --check");
+    if (policy)
+        settings.profiles.extra = [&policy] { return std::make_unique<tagskop::audit::PolicyProfile>(*policy); };
     if (filtered && !check)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--severity and --ignore go with --check");
     if (svg && run.summary)

@@ -18,17 +18,18 @@ constexpr TsvColumn kLink[] = {{"path"}, {"offset"}, {"reason"}};
 constexpr TsvColumn kRegion[] = {{"start"}, {"end"}, {"size"}, {"kind"}, {"owner"}, {"tag"}, {"blocks"}, {"flags"}};
 constexpr TsvColumn kCoverage[] = {{"text"}};
 constexpr TsvColumn kFinding[] = {{"offset"}, {"severity"}, {"id"}, {"path"}, {"tag"}, {"text"}};
+constexpr TsvColumn kBlocks[] = {{"path"}, {"decoded", true}, {"failed", true}, {"not_decodable", true}};
 constexpr TsvColumn kSummary[] = {{"errors", true}, {"warnings", true}, {"notes", true}, {"profiles", true}};
 
 // The TSV's lines: the tree's facts, the map's regions and coverage, the
-// findings and their summary.
+// findings, the blocks decoded and their summary.
 constexpr TsvLine kLines[] = {
     {"format", true, kFormat, ""},     {"size", true, kSize, ""},
     {"ifd", true, kIfd, ""},           {"entry", true, kEntry, ""},
     {"geokeys", true, kGeoKeys, ""},   {"geokey", true, kGeoKey, ""},
     {"link", true, kLink, ""},         {"region", false, kRegion, audit::kMapColumns},
     {"coverage", true, kCoverage, ""}, {"finding", false, kFinding, "offset\tseverity\tid\tpath\ttag\ttext"},
-    {"summary", true, kSummary, ""},
+    {"blocks", true, kBlocks, ""},     {"summary", true, kSummary, ""},
 };
 
 } // namespace

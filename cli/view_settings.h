@@ -24,7 +24,8 @@ struct ViewSettings {
     bool json = false;
     std::optional<std::uint64_t> shownValues; // --values=N, with --tree
     FindingFilter findings;                   // --severity, --ignore, with --check
-    audit::ProfileChoice profiles;            // --profile, with --check
+    audit::ProfileChoice profiles;            // --profile and --policy, with --check
+    bool decode = false;                      // --decode, with --check
 };
 
 } // namespace tagskop

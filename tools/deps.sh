@@ -13,13 +13,14 @@
 #          pages' linter (mandoc), a headless Wayland compositor (weston) and
 #          rsvg-convert (librsvg2-bin) to render the dump's SVG picture, GDAL
 #          (gdal-bin) to make GeoTIFF files and listgeo (geotiff-bin) to read
-#          their keys
+#          their keys, and GDAL's validator of cloud-optimised GeoTIFFs
+#          (python3-gdal) for the cog profile's comparison
 #   fuzz   what the fuzzer adds: clang with its libFuzzer runtime
 set -euo pipefail
 
 declare -A sets=(
-  [build]="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core qt6-translations-l10n qt6-wayland"
-  [tests]="libgtest-dev locales tzdata xvfb xauth xdotool x11-utils libtiff-tools imagemagick desktop-file-utils appstream weston mandoc python3 jq librsvg2-bin gdal-bin geotiff-bin"
+  [build]="cmake ninja-build g++ pkg-config libtiff-dev qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core qt6-translations-l10n qt6-wayland"
+  [tests]="libgtest-dev locales tzdata xvfb xauth xdotool x11-utils libtiff-tools imagemagick coreutils desktop-file-utils appstream weston mandoc python3 jq librsvg2-bin gdal-bin geotiff-bin python3-gdal"
   [fuzz]="clang libclang-rt-14-dev"
 )
 

@@ -203,6 +203,9 @@ const UsageCase kUsageCases[] = {
     {"ProfileWithoutCheck", {"--map", "--profile=cog", "x.tif"}, "--profile goes with --check"},
     {"UnknownProfile", {"--check", "--profile=cog,tiled", "x.tif"}, "unknown profile 'tiled'"},
     {"EmptyProfileName", {"--check", "--profile=cog,", "x.tif"}, "an empty profile name"},
+    {"PolicyWithoutCheck", {"--tree", "--policy=/dev/null", "x.tif"}, "--policy goes with --check"},
+    {"PolicyNotThere", {"--check", "--policy=/nonexistent/master.policy", "x.tif"},
+     "cannot read the policy '/nonexistent/master.policy': No such file or directory"},
     {"NoFile", {"--tree"}, "missing file operand"},
     {"NothingAtAll", {}, "missing file operand"},
 };
