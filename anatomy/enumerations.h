@@ -14,9 +14,12 @@ struct EnumValue {
     std::string_view name;
 };
 
-// The values that TIFF 6.0, its supplements and the registered extensions
-// define for tag in an IFD of kind, sorted by value; empty where the tag is
-// no enumeration. The one table of known values, for meanings and checks.
+// The values that TIFF 6.0, its supplements and the registered extensions,
+// TIFF/EP, EXIF, GPS and DNG define for tag in an IFD of kind, sorted by
+// value; empty where the tag is no enumeration. For an ASCII tag (the GPS
+// references) a value is the code of its first character. Bit fields
+// (Flash, NewSubfileType) are no enumeration. The one table of known values,
+// for meanings and checks.
 std::span<const EnumValue> EnumerationOf(std::uint16_t tag, IfdKind kind = IfdKind::Image);
 
 // The name of value among the tag's values; empty where it is not defined.

@@ -18,8 +18,16 @@ constexpr bool ByTag(const TagNameRow& a, const TagNameRow& b)
 
 // Image and EXIF IFDs share one numbering: TIFF 6.0 with its supplements
 // (tiles, SubIFDs, SampleFormat, JPEGTables, the fax tags), EXIF, DNG with
-// the two CFA tags it takes over, and GeoTIFF. Sorted by tag.
-constexpr std::array<TagNameRow, 313> kImageTags{{
+// the two CFA tags it takes over, GeoTIFF, and the private tags that common
+// writers store (Adobe, SGI, IPTC, GDAL, Microsoft, ImageJ), as their owners
+// name them. Sorted by tag.
+//
+// To name another tag: add its row {number, "Name"} here at its place in the
+// order of numbers, and add one to the array's size; the static_assert
+// below fails where the order is broken. A name is one word without spaces,
+// so that --tag=NAME finds it; the tree, --tag and the checks' sentences
+// take it from here.
+constexpr std::array<TagNameRow, 335> kImageTags{{
     {254, "NewSubfileType"},
     {255, "SubfileType"},
     {256, "ImageWidth"},
@@ -113,15 +121,24 @@ constexpr std::array<TagNameRow, 313> kImageTags{{
     {532, "ReferenceBlackWhite"},
     {559, "StripRowCounts"},
     {700, "XMP"},
+    {18246, "Rating"},
+    {18249, "RatingPercent"},
     {32781, "ImageID"},
+    {32932, "WangAnnotation"},
+    {32995, "Matteing"},
+    {32996, "DataType"},
+    {32997, "ImageDepth"},
+    {32998, "TileDepth"},
     {33421, "CFARepeatPatternDim"},
     {33422, "CFAPattern"},
     {33432, "Copyright"},
     {33434, "ExposureTime"},
     {33437, "FNumber"},
     {33550, "ModelPixelScaleTag"},
+    {33723, "IPTC-NAA"},
     {33922, "ModelTiepointTag"},
     {34264, "ModelTransformationTag"},
+    {34377, "Photoshop"},
     {34665, "ExifIFDPointer"},
     {34675, "InterColorProfile"},
     {34735, "GeoKeyDirectoryTag"},
@@ -162,12 +179,18 @@ constexpr std::array<TagNameRow, 313> kImageTags{{
     {37520, "SubSecTime"},
     {37521, "SubSecTimeOriginal"},
     {37522, "SubSecTimeDigitized"},
+    {37724, "ImageSourceData"},
     {37888, "Temperature"},
     {37889, "Humidity"},
     {37890, "Pressure"},
     {37891, "WaterDepth"},
     {37892, "Acceleration"},
     {37893, "CameraElevationAngle"},
+    {40091, "XPTitle"},
+    {40092, "XPComment"},
+    {40093, "XPAuthor"},
+    {40094, "XPKeywords"},
+    {40095, "XPSubject"},
     {40960, "FlashpixVersion"},
     {40961, "ColorSpace"},
     {40962, "PixelXDimension"},
@@ -214,7 +237,10 @@ constexpr std::array<TagNameRow, 313> kImageTags{{
     {42080, "CompositeImage"},
     {42081, "SourceImageNumberOfCompositeImage"},
     {42082, "SourceExposureTimesOfCompositeImage"},
+    {42112, "GDAL_METADATA"},
+    {42113, "GDAL_NODATA"},
     {42240, "Gamma"},
+    {50341, "PrintIM"},
     {50706, "DNGVersion"},
     {50707, "DNGBackwardVersion"},
     {50708, "UniqueCameraModel"},
@@ -263,6 +289,8 @@ constexpr std::array<TagNameRow, 313> kImageTags{{
     {50832, "AsShotPreProfileMatrix"},
     {50833, "CurrentICCProfile"},
     {50834, "CurrentPreProfileMatrix"},
+    {50838, "IJMetadataByteCounts"},
+    {50839, "IJMetadata"},
     {50879, "ColorimetricReference"},
     {50931, "CameraCalibrationSignature"},
     {50932, "ProfileCalibrationSignature"},
@@ -333,6 +361,8 @@ constexpr std::array<TagNameRow, 313> kImageTags{{
     {52553, "JXLDistance"},
     {52554, "JXLEffort"},
     {52555, "JXLDecodeSpeed"},
+    {59932, "Padding"},
+    {59933, "OffsetSchema"},
 }};
 static_assert(std::is_sorted(kImageTags.begin(), kImageTags.end(), ByTag));
 
@@ -375,7 +405,35 @@ template <std::size_t N> std::optional<std::string_view> Find(const std::array<T
     return found->name;
 }
 
+template <std::size_t N>
+std::optional<std::uint16_t> FindNamed(const std::array<TagNameRow, N>& rows, std::string_view name)
+{
+    const auto same = [&](std::string_view other) {
+        return std::equal(name.begin(), name.end(), other.begin(), other.end(), [](char a, char b) {
+            return (a >= 'A' && a <= 'Z' ? a + 32 : a) == (b >= 'A' && b <= 'Z' ? b + 32 : b);
+        });
+    };
+    for (const TagNameRow& row : rows)
+        if (same(row.name))
+            return row.tag;
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<std::uint16_t> TagNumber(std::string_view name, IfdKind kind)
+{
+    switch (kind) {
+    case IfdKind::Gps:
+        return FindNamed(kGpsTags, name);
+    case IfdKind::Interop:
+        return FindNamed(kInteropTags, name);
+    case IfdKind::Image:
+    case IfdKind::Exif:
+        break;
+    }
+    return FindNamed(kImageTags, name);
+}
 
 std::optional<std::string_view> TagName(std::uint16_t tag, IfdKind kind)
 {

@@ -14,4 +14,8 @@ namespace tagskop::anatomy {
 // tag without a name there.
 std::optional<std::string_view> TagName(std::uint16_t tag, IfdKind kind = IfdKind::Image);
 
+// The number of the tag of that name in an IFD of kind, its letters in any
+// case; nullopt where no tag there has it.
+std::optional<std::uint16_t> TagNumber(std::string_view name, IfdKind kind = IfdKind::Image);
+
 } // namespace tagskop::anatomy

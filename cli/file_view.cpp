@@ -42,12 +42,19 @@ private:
     DumpOutput& out_;
 };
 
+// The tree's settings with the values shown of an entry: those of --values,
+// or the form's own number.
+TreeSettings Shown(const ViewSettings& settings)
+{
+    TreeSettings tree = settings.tree;
+    tree.shownValues = settings.shownValues.value_or(settings.json ? kJsonShownValues : kTsvShownValues);
+    return tree;
+}
+
 class TreeView final : public FileView {
 public:
     TreeView(const ViewSettings& settings, DumpOutput& out, bool headed)
-        : printer_(MakePrinter(out, settings.json, headed)),
-          writer_(*printer_, settings.shownValues.value_or(settings.json ? kJsonShownValues : kTsvShownValues)),
-          out_(out)
+        : printer_(MakePrinter(out, settings.json, headed)), writer_(*printer_, Shown(settings)), out_(out)
     {
     }
 

@@ -11,6 +11,7 @@
 #include "cli/report_reader.h"
 #include "cli/run_items.h"
 #include "cli/run_summary.h"
+#include "cli/tree_selection.h"
 #include "platform/command_arguments.h"
 #include "platform/file_time.h"
 #include "platform/program_messages.h"
@@ -27,6 +28,7 @@
 #include <string_view>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,6 +55,9 @@ constexpr std::string_view kUsage =
     "                    children, every entry and its typed values\n"
     "  --values=N        with --tree, the values shown of an entry (24; with --json\n"
     "                    1048576)\n"
+    "  --hex             with --tree, every offset and position in hexadecimal too\n"
+    "  --ifd=PATH        with --tree, only the IFD of that path (IFD0/Exif)\n"
+    "  --tag=TAG         with --tree, only the entries of that tag, by name or number\n"
     "  -j N, --jobs=N    analyse with N workers (1; 0: one per processor); the output\n"
     "                    is that of one, in the order of the names\n"
     "  -r, --recursive   a FILE that is a folder stands for its .tif and .tiff files\n"
@@ -100,6 +105,9 @@ enum DumpOption : int {
     kProfile,
     kPolicy,
     kDecode,
+    kHex,
+    kIfd,
+    kTag,
 };
 using Dashes = tagskop::OptionRow::Dashes;
 using Value = tagskop::OptionRow::Value;
@@ -125,6 +133,9 @@ constexpr tagskop::OptionRow kOptions[] = {
     {"profile", Dashes::Two, Value::NextOrJoined, kProfile},
     {"policy", Dashes::Two, Value::NextOrJoined, kPolicy},
     {"decode", Dashes::Two, Value::None, kDecode},
+    {"hex", Dashes::Two, Value::None, kHex},
+    {"ifd", Dashes::Two, Value::NextOrJoined, kIfd},
+    {"tag", Dashes::Two, Value::NextOrJoined, kTag},
 };
 
 // The categories whose settings the output uses: the date and time formats,
@@ -262,6 +273,7 @@ int main(int argc, char** argv)
     std::optional<tagskop::audit::Policy> policy;
     tagskop::ViewSettings settings;
     RunOptions run;
+    bool treeOnly = false; // an option of the tree alone was given
     for (const tagskop::GivenOption& option : arguments.options) {
         switch (option.row->id) {
         case kJson:
@@ -357,6 +369,22 @@ int main(int argc, char** argv)
                 return tagskop::WriteUsageError(tagskop::kDumpProgram, tagskop::EscapeText(problem));
             break;
         }
+        case kHex:
+            settings.tree.hex = treeOnly = true;
+            break;
+        case kIfd:
+            if (*option.value == '\0')
+                return tagskop::WriteUsageError(tagskop::kDumpProgram, "invalid IFD path ''");
+            settings.tree.ifd = option.value;
+            treeOnly = true;
+            break;
+        case kTag:
+            settings.tree.tag = tagskop::TagChoice::Parse(option.value);
+            if (!settings.tree.tag)
+                return tagskop::WriteUsageError(tagskop::kDumpProgram,
+                                                "invalid tag '" + tagskop::EscapeText(option.value) + "'");
+            treeOnly = true;
+            break;
         }
     }
     if (int{map} + int{check} + int{tree} > 1)
@@ -373,6 +401,8 @@ int main(int argc, char** argv)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--policy goes with --check");
     if (policy)
         settings.profiles.extra = [&policy] { return std::make_unique<tagskop::audit::PolicyProfile>(*policy); };
+    if (treeOnly && !tree)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--hex, --ifd and --tag go with --tree");
     if (filtered && !check)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--severity and --ignore go with --check");
     if (svg && run.summary)

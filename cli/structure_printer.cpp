@@ -14,6 +14,22 @@
 namespace tagskop {
 namespace {
 
+// " (0x2E2)": the digits in upper case, as the tag's hexadecimal.
+void AppendHexOffset(std::string& out, std::uint64_t value)
+{
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    char digits[16];
+    std::size_t size = 0;
+    do {
+        digits[size++] = kDigits[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    out += " (0x";
+    while (size > 0)
+        out += digits[--size];
+    out += ')';
+}
+
 bool Holds(Form shown, Form wanted)
 {
     return (static_cast<std::uint8_t>(shown) & static_cast<std::uint8_t>(wanted)) != 0;
@@ -59,6 +75,10 @@ void AppendValue(std::string& out, const FieldValue& value, bool json)
                     json ? AppendJsonString(out, flag.name) : void(out += flag.name);
                 }
                 out += json ? "]" : "";
+            } else if constexpr (std::is_same_v<V, Offset>) {
+                AppendUnsigned(out, v.value);
+                if (v.hex && !json)
+                    AppendHexOffset(out, v.value);
             } else {
                 json ? AppendJsonValues(out, v) : AppendTsvValues(out, v);
             }
@@ -73,8 +93,10 @@ void AppendJsonMember(std::string& out, std::string_view key, const FieldValue& 
         AppendJsonValues(out, *values);
         return;
     }
-    AppendJsonString(out, key);
-    out += ':';
+    // A key is a word of the views' own, which JSON writes as it is.
+    out += '"';
+    out += key;
+    out += "\":";
     AppendValue(out, value, true);
 }
 

@@ -58,8 +58,15 @@ struct EntryValuesField {
     std::uint64_t inFile; // of them lying in the file
 };
 
-using FieldValue =
-    std::variant<std::uint64_t, std::string_view, Word, bool, Null, Cells, BlockRange, RegionFlags, EntryValuesField>;
+// An offset or position in the file: a number in JSON; in the TSV, where
+// hex, its hexadecimal follows it, "738 (0x2E2)".
+struct Offset {
+    std::uint64_t value;
+    bool hex;
+};
+
+using FieldValue = std::variant<std::uint64_t, std::string_view, Word, bool, Null, Cells, BlockRange, RegionFlags,
+                                EntryValuesField, Offset>;
 
 struct Field {
     std::string_view key;

@@ -42,6 +42,8 @@ std::optional<std::string> DumpTree(const std::string& path, int index, TreeWrit
     const anatomy::StructureOutcome outcome = anatomy::ReadStructure(source, size, writer);
     if (outcome.problem != HeaderProblem::None)
         return Fail(path, writer, out, anatomy::HeaderProblemText(outcome));
+    if (const std::optional<std::string> missing = writer.MissingIfd())
+        return Fail(path, writer, out, *missing);
     writer.End(nullptr);
     return std::nullopt;
 }

@@ -12,7 +12,8 @@ class TreeWriter;
 // run (from 0), into writer. A file that cannot be opened or has no TIFF or
 // BigTIFF header is written as far as known, and "tagskop-dump: FILE: TEXT"
 // goes to stderr, and is returned; none when the file was read: a loop, a
-// cut IFD or an offset past the end are what the view shows, not failures.
+// cut IFD or an offset past the end are what the view shows, not failures;
+// an IFD that the writer's settings ask for and the file has not is one.
 std::optional<std::string> DumpTree(const std::string& path, int index, TreeWriter& writer, DumpOutput& out);
 
 } // namespace tagskop

@@ -1,7 +1,9 @@
 #include "cli/tree_writer.h"
 
 #include "anatomy/tag_names.h"
+#include "anatomy/tag_numbers.h"
 #include "anatomy/type_names.h"
+#include "cli/escape_text.h"
 #include "cli/geokey_lines.h"
 #include "cli/structure_printer.h"
 #include "cli/tree_values.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tagskop {
 namespace {
@@ -45,12 +48,20 @@ std::string_view WhyNotRead(LinkOutcome outcome)
     return {};
 }
 
-// A number or null, which the TSV writes as tsv.
-FieldValue Known(std::optional<std::uint64_t> value, std::string_view tsv = {})
+FieldValue Known(std::optional<std::uint64_t> value)
 {
     if (value)
         return *value;
-    return Null{tsv};
+    return Null{};
+}
+
+// A name of the reader's tables, which holds nothing that the TSV escapes:
+// written as it is.
+FieldValue KnownName(std::optional<std::string_view> name)
+{
+    if (name)
+        return Cells{*name};
+    return Null{};
 }
 
 FieldValue Known(std::optional<std::string_view> text)
@@ -72,8 +83,8 @@ std::uint64_t TreeBounds::Records(std::uint64_t fileSize)
     return fileSize / 8 + 1024;
 }
 
-TreeWriter::TreeWriter(StructurePrinter& printer, std::uint64_t shownValues)
-    : printer_(printer), shownValues_(shownValues)
+TreeWriter::TreeWriter(StructurePrinter& printer, TreeSettings settings)
+    : printer_(printer), settings_(std::move(settings))
 {
 }
 
@@ -86,6 +97,7 @@ void TreeWriter::Begin(const TreeFileFacts& facts, int index, ByteSource* file)
     budget_ = anatomy::ReadBudget{TreeBounds::ValueBytes(size_)};
     recordsLeft_ = TreeBounds::Records(size_);
     reached_.clear();
+    ifdMet_ = false;
     printer_.BeginFile(facts.name, index);
 }
 
@@ -131,19 +143,39 @@ void TreeWriter::OnLink(const IfdLink& link, LinkOutcome outcome)
         Reach(kReaderBound);
     if (outcome == LinkOutcome::Read || (outcome == LinkOutcome::Zero && link.kind == LinkKind::Next))
         return;
+    // One tag's entries have no links; one IFD has those it holds.
+    if (settings_.tag || (settings_.ifd && link.parentPath != *settings_.ifd))
+        return;
     if (!TakeRecord())
         return;
     printer_.Write(Record("link", Form::Tsv)
                        .Add("path", std::string_view(link.path))
-                       .Add("offset", link.offset)
+                       .Add("offset", Offset{link.offset, settings_.hex})
                        .Add("reason", Word{WhyNotRead(outcome)}));
+}
+
+bool TreeWriter::Shows(const Ifd& ifd) const
+{
+    if (settings_.ifd && ifd.path != *settings_.ifd)
+        return false;
+    if (!settings_.tag)
+        return true;
+    return std::any_of(ifd.entries.begin(), ifd.entries.end(),
+                       [&](const Entry& entry) { return settings_.tag->Matches(entry.tag, ifd.kind); });
+}
+
+bool TreeWriter::Shows(const Ifd& ifd, const Entry& entry) const
+{
+    return !settings_.tag || settings_.tag->Matches(entry.tag, ifd.kind);
 }
 
 void TreeWriter::OnIfd(const Ifd& ifd)
 {
     if (ifd.entriesCapped)
         Reach(kReaderBound);
-    if (!TakeRecord())
+    if (settings_.ifd && ifd.path == *settings_.ifd)
+        ifdMet_ = true;
+    if (!Shows(ifd) || !TakeRecord())
         return;
     std::string note;
     if (ifd.truncated)
@@ -152,25 +184,34 @@ void TreeWriter::OnIfd(const Ifd& ifd)
         note = "entries beyond the reader's bounds: " + std::to_string(ifd.entries.size()) + " shown";
     printer_.Open(Record("ifd")
                       .Add("path", std::string_view(ifd.path))
-                      .Add("offset", ifd.offset)
-                      .Add("next", Known(ifd.next, "-"))
+                      .Add("offset", Offset{ifd.offset, settings_.hex})
+                      .Add("next", ifd.next ? FieldValue(Offset{*ifd.next, settings_.hex}) : Null{"-"})
                       .Add("entry_count", ifd.declaredCount)
                       .Add("truncated", ifd.truncated)
                       .Add("note", std::string_view(note), Form::Tsv));
     printer_.BeginList("entries", "entry");
+    // Escaped once for the TSV's cell of every entry.
+    escapedPath_.clear();
+    AppendEscaped(escapedPath_, ifd.path);
+    const IfdReferences references(ifd);
     for (const Entry& entry : ifd.entries) {
+        if (!Shows(ifd, entry))
+            continue;
         if (!TakeRecord())
             break;
-        WriteEntry(ifd, entry);
+        WriteEntry(ifd, entry, references);
     }
     printer_.EndList();
-    WriteGeoKeys(printer_, *file_, header_, size_, ifd, shownValues_, budget_);
-    if (budget_.spent)
-        Reach(kValueBytesBound);
+    // The keys read from the GeoKeyDirectory are its entry's, for --tag too.
+    if (!settings_.tag || settings_.tag->Matches(tag::kGeoKeyDirectory, ifd.kind)) {
+        WriteGeoKeys(printer_, *file_, header_, size_, ifd, settings_.shownValues, budget_);
+        if (budget_.spent)
+            Reach(kValueBytesBound);
+    }
     printer_.Close();
 }
 
-void TreeWriter::WriteEntry(const Ifd& ifd, const Entry& entry)
+void TreeWriter::WriteEntry(const Ifd& ifd, const Entry& entry, const IfdReferences& references)
 {
     constexpr char kDigits[] = "0123456789ABCDEF";
     const char hex[] = {'0',
@@ -185,25 +226,37 @@ void TreeWriter::WriteEntry(const Ifd& ifd, const Entry& entry)
     if (size && entry.inField) {
         where = Word{"inline"};
     } else if (size) {
-        where = entry.valueOffset;
+        where = Offset{entry.valueOffset, settings_.hex};
         offset = entry.valueOffset;
     }
     const std::uint64_t inFile = ValuesInFile(entry, size_);
-    const EntryValues values = ReadValues(*file_, header_, entry, size_, ValuesToRead(entry, shownValues_), budget_);
+    const EntryValues values =
+        ReadValues(*file_, header_, entry, size_, ValuesToRead(entry, settings_.shownValues), budget_);
     if (budget_.spent)
         Reach(kValueBytesBound);
+    meaning_.clear();
+    const bool meant = AppendMeaning(meaning_, entry, ifd.kind, values, header_.order, references);
     printer_.Write(
         Record("entry")
-            .Add("path", std::string_view(ifd.path), Form::Tsv)
+            .Add("path", Cells{escapedPath_}, Form::Tsv)
             .Add("tag", std::uint64_t{entry.tag})
-            .Add("hex", std::string_view(hex, sizeof hex), Form::Tsv)
-            .Add("name", Known(TagName(entry.tag, ifd.kind)))
+            .Add("hex", Cells{std::string_view(hex, sizeof hex)}, Form::Tsv)
+            .Add("name", KnownName(TagName(entry.tag, ifd.kind)))
             .Add("type", std::uint64_t{entry.type})
-            .Add("type_name", Known(TypeName(entry.type)))
+            .Add("type_name", KnownName(TypeName(entry.type)))
             .Add("count", entry.count)
+            .Add("position", Offset{entry.position, settings_.hex})
             .Add("where", where, Form::Tsv)
             .Add("offset", offset)
-            .Add("values", EntryValuesField{&values.values, entry.type, values.complete, entry.count, inFile}));
+            .Add("values", EntryValuesField{&values.values, entry.type, values.complete, entry.count, inFile})
+            .Add("meaning", meant ? FieldValue(std::string_view(meaning_)) : Null{}));
+}
+
+std::optional<std::string> TreeWriter::MissingIfd() const
+{
+    if (!settings_.ifd || ifdMet_)
+        return std::nullopt;
+    return "the file has no IFD " + EscapeText(*settings_.ifd);
 }
 
 void TreeWriter::End(const std::string* error)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "anatomy/entry_meaning.h"
 #include "anatomy/structure.h"
 #include "anatomy/value_cursor.h"
+#include "cli/tree_selection.h"
 
 #include <cstdint>
 #include <ctime>
@@ -37,16 +39,19 @@ struct TreeBounds {
 // Writes the tree view of one file after another through a printer: the
 // structure as the reader hands it on, read from file, and around it the
 // file's start and end. Begin and End frame each file; the reader's calls
-// come between.
+// come between. Each entry has its values and their meaning, from the
+// values read.
 class TreeWriter final : public anatomy::StructureVisitor {
 public:
-    // shownValues: the values read of an entry (a text: up to kTextBytes).
-    TreeWriter(StructurePrinter& printer, std::uint64_t shownValues);
+    TreeWriter(StructurePrinter& printer, TreeSettings settings);
 
     // file serves the values of the entries; it must outlive the file's End.
     void Begin(const TreeFileFacts& facts, int index, ByteSource* file);
     // error: why the file was not read, or nullptr.
     void End(const std::string* error);
+    // The sentence for an IFD that the settings ask for and the file read
+    // has not; nullopt where none was asked for or it was met.
+    std::optional<std::string> MissingIfd() const;
 
     void OnHeader(const anatomy::StructureHeader& header) override;
     void OnLink(const anatomy::IfdLink& link, anatomy::LinkOutcome outcome) override;
@@ -54,13 +59,16 @@ public:
 
 private:
     void WriteFacts(const anatomy::StructureHeader* header);
-    void WriteEntry(const anatomy::Ifd& ifd, const anatomy::Entry& entry);
+    void WriteEntry(const anatomy::Ifd& ifd, const anatomy::Entry& entry, const anatomy::IfdReferences& references);
+    // Whether the settings print the IFD, and of it the entry.
+    bool Shows(const anatomy::Ifd& ifd) const;
+    bool Shows(const anatomy::Ifd& ifd, const anatomy::Entry& entry) const;
     // Takes one record from the budget; false once it is spent.
     bool TakeRecord();
     void Reach(std::string_view bound);
 
     StructurePrinter& printer_;
-    std::uint64_t shownValues_;
+    TreeSettings settings_;
     ByteSource* file_ = nullptr;
     TreeFileFacts facts_;
     std::uint64_t size_ = 0;
@@ -69,6 +77,9 @@ private:
     anatomy::ReadBudget budget_; // of the value areas
     std::uint64_t recordsLeft_ = 0;
     std::vector<std::string_view> reached_; // the bounds reached, in the order met
+    bool ifdMet_ = false;                   // the IFD the settings ask for was read
+    std::string meaning_;                   // of the entry being written
+    std::string escapedPath_;               // of the IFD being written, for the TSV
 };
 
 } // namespace tagskop

@@ -8,11 +8,16 @@ namespace {
 constexpr TsvColumn kFormat[] = {{"format"}, {"byte_order"}};
 constexpr TsvColumn kSize[] = {{"size"}};
 constexpr TsvColumn kIfd[] = {{"path"}, {"offset"}, {"entry_count"}, {"next"}, {"note"}};
-constexpr TsvColumn kEntry[] = {{"path"}, {"tag"},   {"hex"},   {"name"},  {"type_name"},
-                                {"type"}, {"count"}, {"where"}, {"values"}};
-constexpr TsvColumn kGeoKeys[] = {
-    {"path"}, {"version", true}, {"revision", true}, {"minor_revision", true}, {"number_of_keys", true}};
-constexpr TsvColumn kGeoKey[] = {{"path"},  {"id"},     {"name"},   {"name_1_0"},
+// The values' meaning and the entry's own position follow the cells that
+// scripts already read.
+constexpr TsvColumn kEntry[] = {{"path"},  {"tag"},   {"hex"},    {"name"},    {"type_name"}, {"type"},
+                                {"count"}, {"where"}, {"values"}, {"meaning"}, {"position"}};
+constexpr TsvColumn kGeoKeys[] = {{"path"},
+                                  {"version", true},
+                                  {"revision", true},
+                                  {"minor_revision", true},
+                                  {"number_of_keys", true}};
+constexpr TsvColumn kGeoKey[] = {{"path"},     {"id"},    {"name"},   {"name_1_0"},
                                  {"location"}, {"count"}, {"values"}, {"meaning"}};
 constexpr TsvColumn kLink[] = {{"path"}, {"offset"}, {"reason"}};
 constexpr TsvColumn kRegion[] = {{"start"}, {"end"}, {"size"}, {"kind"}, {"owner"}, {"tag"}, {"blocks"}, {"flags"}};

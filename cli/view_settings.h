@@ -2,6 +2,7 @@
 
 #include "audit/profiles.h"
 #include "cli/finding_filter.h"
+#include "cli/tree_selection.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,7 @@ struct ViewSettings {
     DumpView view = DumpView::Table;
     bool json = false;
     std::optional<std::uint64_t> shownValues; // --values=N, with --tree
+    TreeSettings tree;                        // --hex, --ifd, --tag (its shownValues from the above)
     FindingFilter findings;                   // --severity, --ignore, with --check
     audit::ProfileChoice profiles;            // --profile and --policy, with --check
     bool decode = false;                      // --decode, with --check

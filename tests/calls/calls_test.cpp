@@ -228,7 +228,8 @@ TEST(DumpHelp, NamesEveryOption)
 {
     const ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {"--help"});
     for (const char* option : {"--json", "--files0-from=F", "--map", "--check", "--svg", "--tree", "--values=N",
-                               "-h, --help", "--version", "--"})
+                               "--hex", "--ifd=PATH", "--tag=TAG", "--profile=NAMES", "--policy=FILE",
+                               "--decode", "-h, --help", "--version", "--"})
         EXPECT_NE(run.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
 }
 

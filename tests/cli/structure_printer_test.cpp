@@ -33,7 +33,7 @@ template <typename Printer> std::string Printed()
             printer.BeginList("ifds", "ifd");
             printer.Open(Record("ifd")
                              .Add("path", std::string_view("IFD0"))
-                             .Add("offset", std::uint64_t{16})
+                             .Add("offset", Offset{16, true})
                              .Add("next", Null{"-"})
                              .Add("entry_count", std::uint64_t{2})
                              .Add("note", std::string_view("cut"), Form::Tsv));
@@ -69,17 +69,17 @@ TEST(StructurePrinter, TsvWritesOneLinePerRecordInItsColumns)
     EXPECT_EQ(Printed<TsvPrinter>(),
               "==> a\\tb.tif <==\n"
               "format\tBigTIFF\tMM\n"
-              "ifd\tIFD0\t16\t2\t-\tcut\n"
-              "entry\tIFD0\t258\t\tBits\\u009F\t\t\t\tinline\t1 2 ... (3 values)\n"
-              "entry\t\t9\t\t\t\t\t\t\t(unknown type: values not read)\n"
+              "ifd\tIFD0\t16 (0x10)\t2\t-\tcut\n"
+              "entry\tIFD0\t258\t\tBits\\u009F\t\t\t\tinline\t1 2 ... (3 values)\t\t\n"
+              "entry\t\t9\t\t\t\t\t\t\t(unknown type: values not read)\t\t\n"
               "offset\tseverity\tid\tpath\ttag\ttext\n"
               "summary\terrors 0\t\tnotes 2\t\n"
               "bound\trecords-per-file\n"
               "\n==> c.tif <==\n"
               "format\tBigTIFF\tMM\n"
-              "ifd\tIFD0\t16\t2\t-\tcut\n"
-              "entry\tIFD0\t258\t\tBits\\u009F\t\t\t\tinline\t1 2 ... (3 values)\n"
-              "entry\t\t9\t\t\t\t\t\t\t(unknown type: values not read)\n"
+              "ifd\tIFD0\t16 (0x10)\t2\t-\tcut\n"
+              "entry\tIFD0\t258\t\tBits\\u009F\t\t\t\tinline\t1 2 ... (3 values)\t\t\n"
+              "entry\t\t9\t\t\t\t\t\t\t(unknown type: values not read)\t\t\n"
               "offset\tseverity\tid\tpath\ttag\ttext\n"
               "summary\terrors 1\t\tnotes 2\t\n"
               "bound\trecords-per-file\n");

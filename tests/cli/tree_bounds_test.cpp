@@ -105,9 +105,9 @@ TEST(TreeBounds, JsonKeepsEveryByteAndEveryFloat)
 
     const ProgramRun tsv = testing::RunDump({"--tree", path});
     EXPECT_EQ(tsv.exitCode, 0) << tsv.err;
-    for (const std::string& values : {"\t5\t" + std::to_string(make) + "\tCaf\\xE9\n",
-                                      std::string("\tinline\t\\u009F\n"), std::string("\tinline\t5.123457\n"),
-                                      std::string("\tinline\t-0.0\n"), "\t" + std::to_string(doubles) + "\t-0.0\n"})
+    for (const std::string& values : {"\t5\t" + std::to_string(make) + "\tCaf\\xE9\t\t",
+                                      std::string("\tinline\t\\u009F\t\t"), std::string("\tinline\t5.123457\t\t"),
+                                      std::string("\tinline\t-0.0\t\t"), "\t" + std::to_string(doubles) + "\t-0.0\t\t"})
         EXPECT_NE(tsv.out.find(values), std::string::npos) << values << "\n" << tsv.out;
 
     const ProgramRun json = testing::RunDump({"--tree", "--json", path});
@@ -115,7 +115,8 @@ TEST(TreeBounds, JsonKeepsEveryByteAndEveryFloat)
     for (const std::string values :
          {"\"values\":[\"Caf\xEF\xBF\xBD\"],\"values_bytes\":\"436166e900\",\"values_complete\":true",
           "\"values\":[\"\\u009f\"],\"values_complete\":true", "\"values\":[5.123457],",
-          "\"values\":[-0.0],\"values_complete\":true},{\"tag\":33306", "\"values\":[-0.0],\"values_complete\":true}]"})
+          "\"values\":[-0.0],\"values_complete\":true,\"meaning\":null},{\"tag\":33306",
+          "\"values\":[-0.0],\"values_complete\":true,\"meaning\":null}]"})
         EXPECT_NE(json.out.find(values), std::string::npos) << values << "\n" << json.out;
 }
 

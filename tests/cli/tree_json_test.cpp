@@ -52,32 +52,49 @@ TEST(TreeJson, ObjectHoldsTypedValues)
     const std::string path = dir.Write("typed.tif", file.Bytes());
     testing::SetModificationTime(path, 0);
     const ProgramRun run = Dump({"--tree", "--json", path});
+    // Entry i of the BigTIFF IFD stands at ifd + 8 + 20 i.
+    const auto P = [&](std::size_t i) { return N(ifd + 8 + 20 * i); };
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(
         run.out,
         "{\"name\":\"" + path + "\",\"format\":\"bigtiff\",\"byte_order\":\"MM\",\"size\":" + N(file.Size())
             + ",\"modified\":\"1970-01-01T00:00:00Z\",\"ifds\":[{\"path\":\"IFD0\",\"offset\":" + N(ifd)
             + ",\"next\":0,\"entry_count\":7,\"truncated\":false,\"entries\":["
-              "{\"tag\":256,\"name\":\"ImageWidth\",\"type\":16,\"type_name\":\"LONG8\",\"count\":1,"
-              "\"offset\":null,\"values\":[1099511627776],\"values_complete\":true},"
-              "{\"tag\":282,\"name\":\"XResolution\",\"type\":10,\"type_name\":\"SRATIONAL\",\"count\":2,"
+              "{\"tag\":256,\"name\":\"ImageWidth\",\"type\":16,\"type_name\":\"LONG8\",\"count\":1,\"position\":"
+            + P(0)
+            + ","
+              "\"offset\":null,\"values\":[1099511627776],\"values_complete\":true,\"meaning\":null},"
+              "{\"tag\":282,\"name\":\"XResolution\",\"type\":10,\"type_name\":\"SRATIONAL\",\"count\":2,\"position\":"
+            + P(1)
+            + ","
               "\"offset\":"
             + N(rational)
-            + ",\"values\":[[5,2],[1,0]],\"values_complete\":true},"
-              "{\"tag\":339,\"name\":\"SampleFormat\",\"type\":12,\"type_name\":\"DOUBLE\",\"count\":3,"
+            + ",\"values\":[[5,2],[1,0]],\"values_complete\":true,\"meaning\":null},"
+              "{\"tag\":339,\"name\":\"SampleFormat\",\"type\":12,\"type_name\":\"DOUBLE\",\"count\":3,\"position\":"
+            + P(2)
+            + ","
               "\"offset\":"
             + N(reals)
-            + ",\"values\":[1.5,\"NaN\",\"-Infinity\"],\"values_complete\":true},"
-              "{\"tag\":340,\"name\":\"SMinSampleValue\",\"type\":9,\"type_name\":\"SLONG\",\"count\":3,"
+            + ",\"values\":[1.5,\"NaN\",\"-Infinity\"],\"values_complete\":true,\"meaning\":null},"
+              "{\"tag\":340,\"name\":\"SMinSampleValue\",\"type\":9,\"type_name\":\"SLONG\",\"count\":3,\"position\":"
+            + P(3)
+            + ","
               "\"offset\":"
             + N(signedValues)
-            + ",\"values\":[-1,-2,3],\"values_complete\":true},"
-              "{\"tag\":305,\"name\":\"Software\",\"type\":2,\"type_name\":\"ASCII\",\"count\":4,"
-              "\"offset\":null,\"values\":[\"a\",\"b\"],\"values_complete\":true},"
-              "{\"tag\":700,\"name\":\"XMP\",\"type\":1,\"type_name\":\"BYTE\",\"count\":10,"
-              "\"offset\":1000000,\"values\":[],\"values_complete\":false},"
-              "{\"tag\":9,\"name\":null,\"type\":77,\"type_name\":null,\"count\":1,"
-              "\"offset\":null,\"values\":[],\"values_complete\":false}]}],\"bounds_reached\":[],\"error\":null}\n");
+            + ",\"values\":[-1,-2,3],\"values_complete\":true,\"meaning\":null},"
+              "{\"tag\":305,\"name\":\"Software\",\"type\":2,\"type_name\":\"ASCII\",\"count\":4,\"position\":"
+            + P(4)
+            + ","
+              "\"offset\":null,\"values\":[\"a\",\"b\"],\"values_complete\":true,\"meaning\":null},"
+              "{\"tag\":700,\"name\":\"XMP\",\"type\":1,\"type_name\":\"BYTE\",\"count\":10,\"position\":"
+            + P(5)
+            + ","
+              "\"offset\":1000000,\"values\":[],\"values_complete\":false,\"meaning\":null},"
+              "{\"tag\":9,\"name\":null,\"type\":77,\"type_name\":null,\"count\":1,\"position\":"
+            + P(6)
+            + ","
+              "\"offset\":null,\"values\":[],\"values_complete\":false,\"meaning\":null}]}],\"bounds_reached\":[],"
+              "\"error\":null}\n");
 }
 
 TEST(TreeJson, FileNotReadHasItsErrorAndNullFacts)
@@ -119,10 +136,12 @@ TEST(TreeJson, ValuesBeyondTheCountAskedForAreLeftOut)
     };
     const ProgramRun all = Dump({"--tree", "--json", path});
     EXPECT_EQ(all.exitCode, 0) << all.err;
-    EXPECT_NE(all.out.find("\"values\":" + sevens(70000) + ",\"values_complete\":true}"), std::string::npos);
+    EXPECT_NE(all.out.find("\"values\":" + sevens(70000) + ",\"values_complete\":true,\"meaning\":null}"),
+              std::string::npos);
     const ProgramRun some = Dump({"--tree", "--json", "--values=65536", path});
     EXPECT_EQ(some.exitCode, 0) << some.err;
-    EXPECT_NE(some.out.find("\"values\":" + sevens(65536) + ",\"values_complete\":false}"), std::string::npos);
+    EXPECT_NE(some.out.find("\"values\":" + sevens(65536) + ",\"values_complete\":false,\"meaning\":null}"),
+              std::string::npos);
 }
 
 // Every object parses with python3's json and with jq, with its members in order.
@@ -152,11 +171,11 @@ TEST(TreeJson, EveryLineParsesWithStrictParsers)
         "    for ifd in o['ifds']:\n"
         "        assert list(ifd) == ['path', 'offset', 'next', 'entry_count', 'truncated', 'entries']\n"
         "        text, real = ifd['entries']\n"
-        "        assert list(text) == ['tag', 'name', 'type', 'type_name', 'count', 'offset', 'values',\n"
-        "                              'values_bytes', 'values_complete'], list(text)\n"
+        "        assert list(text) == ['tag', 'name', 'type', 'type_name', 'count', 'position', 'offset',\n"
+        "                              'values', 'values_bytes', 'values_complete', 'meaning'], list(text)\n"
         "        assert bytes.fromhex(text['values_bytes']) == b'\"\\\\\\n\\x01\\xff\\xc3\\xa4x\\x00'\n"
-        "        assert list(real) == ['tag', 'name', 'type', 'type_name', 'count', 'offset', 'values',\n"
-        "                              'values_complete'], list(real)\n",
+        "        assert list(real) == ['tag', 'name', 'type', 'type_name', 'count', 'position', 'offset',\n"
+        "                              'values', 'values_complete', 'meaning'], list(real)\n",
         ".ifds[0].entries[0].values[0]", objects);
     std::string expected;
     for (int i = 0; i < 4; ++i)

@@ -57,6 +57,8 @@ TEST(TreeDump, LinesOfAClassicFile)
     const ProgramRun run = testing::RunDump({"--tree", "--values=4", path});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
+    // Entry i of an IFD at ifd stands at ifd + 2 + 12 i.
+    const auto at = [](std::size_t ifd, std::size_t i) { return "\t" + N(ifd + 2 + 12 * i) + "\n"; };
     EXPECT_EQ(run.out,
               "format\tclassic\tII\n"
               "size\t"
@@ -66,30 +68,24 @@ TEST(TreeDump, LinesOfAClassicFile)
                   + N(sample.ifd0)
                   + "\t7\t0\t\n"
                     "entry\tIFD0\t258\t0x0102\tBitsPerSample\tSHORT\t3\t5\t"
-                  + N(sample.bits)
-                  + "\t8 8 8 8 ... (5 values)\n"
-                    "entry\tIFD0\t273\t0x0111\tStripOffsets\tLONG\t4\t6\t"
-                  + N(sample.strips)
-                  + "\t100 200 300 400 ... (6 values)\n"
-                    "entry\tIFD0\t282\t0x011A\tXResolution\tRATIONAL\t5\t1\t"
-                  + N(sample.resolution)
-                  + "\t0.5 (1/2)\n"
-                    "entry\tIFD0\t305\t0x0131\tSoftware\tASCII\t2\t9\t"
-                  + N(sample.text)
-                  + "\ttags\\tkop\n"
-                    "entry\tIFD0\t330\t0x014A\tSubIFDs\tLONG\t4\t1\tinline\t1000000\n"
-                    "entry\tIFD0\t34665\t0x8769\tExifIFDPointer\tLONG\t4\t1\tinline\t"
-                  + N(sample.exif)
-                  + "\n"
-                    "entry\tIFD0\t65000\t0xFDE8\t\t\t99\t1\t-\t(unknown type: values not read)\n"
-                    "link\tIFD0/SubIFD0\t1000000\tpast the end of the file\n"
+                  + N(sample.bits) + "\t8 8 8 8 ... (5 values)\t" + at(sample.ifd0, 0)
+                  + "entry\tIFD0\t273\t0x0111\tStripOffsets\tLONG\t4\t6\t" + N(sample.strips)
+                  + "\t100 200 300 400 ... (6 values)\t" + at(sample.ifd0, 1)
+                  + "entry\tIFD0\t282\t0x011A\tXResolution\tRATIONAL\t5\t1\t" + N(sample.resolution) + "\t0.5 (1/2)\t"
+                  + at(sample.ifd0, 2) + "entry\tIFD0\t305\t0x0131\tSoftware\tASCII\t2\t9\t" + N(sample.text)
+                  + "\ttags\\tkop\t" + at(sample.ifd0, 3)
+                  + "entry\tIFD0\t330\t0x014A\tSubIFDs\tLONG\t4\t1\tinline\t1000000\t" + at(sample.ifd0, 4)
+                  + "entry\tIFD0\t34665\t0x8769\tExifIFDPointer\tLONG\t4\t1\tinline\t" + N(sample.exif) + "\t"
+                  + at(sample.ifd0, 5) + "entry\tIFD0\t65000\t0xFDE8\t\t\t99\t1\t-\t(unknown type: values not read)\t"
+                  + at(sample.ifd0, 6)
+                  + "link\tIFD0/SubIFD0\t1000000\tpast the end of the file\n"
                     "ifd\tIFD0/Exif\t"
                   + N(sample.exif)
                   + "\t2\t0\t\n"
                     "entry\tIFD0/Exif\t33434\t0x829A\tExposureTime\tRATIONAL\t5\t1\t"
-                  + N(sample.exposure)
-                  + "\t(3/0)\n"
-                    "entry\tIFD0/Exif\t36864\t0x9000\tExifVersion\tUNDEFINED\t7\t4\tinline\t48 50 51 50\n");
+                  + N(sample.exposure) + "\t(3/0)\t" + at(sample.exif, 0)
+                  + "entry\tIFD0/Exif\t36864\t0x9000\tExifVersion\tUNDEFINED\t7\t4\tinline\t48 50 51 50\t0232"
+                  + at(sample.exif, 1));
 }
 
 // The same structure in every form: the format line, the offsets and the
@@ -112,13 +108,15 @@ TEST(TreeDump, EveryFormShowsTheSameStructure)
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out.rfind(form.formatLine, 0), 0u) << run.out;
         // Five SHORTs (10 bytes) exceed the value field of either format.
-        EXPECT_NE(run.out.find("\tBitsPerSample\tSHORT\t3\t5\t" + N(sample.bits) + "\t8 8 8 8 8\n"), std::string::npos)
+        EXPECT_NE(run.out.find("\tBitsPerSample\tSHORT\t3\t5\t" + N(sample.bits) + "\t8 8 8 8 8\t\t"),
+                  std::string::npos)
             << run.out;
-        EXPECT_NE(run.out.find("\tStripOffsets\tLONG\t4\t6\t" + N(sample.strips) + "\t100 200 300 400 500 600\n"),
+        EXPECT_NE(run.out.find("\tStripOffsets\tLONG\t4\t6\t" + N(sample.strips) + "\t100 200 300 400 500 600\t\t"),
                   std::string::npos)
             << run.out;
         EXPECT_NE(run.out.find("ifd\tIFD0/Exif\t" + N(sample.exif) + "\t2\t0\t\n"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("\tExifVersion\tUNDEFINED\t7\t4\tinline\t48 50 51 50\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\tExifVersion\tUNDEFINED\t7\t4\tinline\t48 50 51 50\t0232\t"), std::string::npos)
+            << run.out;
     }
 }
 
@@ -164,7 +162,7 @@ TEST(TreeDump, ValuesCutByTheEndOfTheFileSayHowManyItHolds)
     const ProgramRun run = testing::RunDump({"--tree", "--values=2", dir.Write("huge.tif", file.Bytes())});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\tStripOffsets\tLONG\t4\t4294967295\t" + N(area)
-                           + "\t7 8 ... (3 of 4294967295 values in the file)\n"),
+                           + "\t7 8 ... (3 of 4294967295 values in the file)\t\t"),
               std::string::npos)
         << run.out;
 }

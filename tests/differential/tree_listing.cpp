@@ -45,7 +45,7 @@ std::optional<std::vector<TreeIfd>> ParseTree(std::string_view out)
                     return std::nullopt;
             }
             ifds.push_back(std::move(ifd));
-        } else if (cells[0] == "entry" && cells.size() == 10) {
+        } else if (cells[0] == "entry" && cells.size() == 12) {
             const auto tag = ParseNumber<std::uint16_t>(cells[2]);
             const auto type = ParseNumber<std::uint16_t>(cells[6]);
             const auto count = ParseNumber<std::uint64_t>(cells[7]);
