@@ -30,6 +30,17 @@ template <typename List> void Reserve(List& list, std::uint64_t count, std::uint
     list.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({count, cap, ValueCursor::kPieceSize})));
 }
 
+// The list of that kind in values, emptied: the one there already keeps its
+// storage.
+template <typename List> List& Emptied(ValueList& values)
+{
+    if (List* list = std::get_if<List>(&values)) {
+        list->clear();
+        return *list;
+    }
+    return values.emplace<List>();
+}
+
 } // namespace
 
 std::uint64_t ValuesInFile(const Entry& entry, std::uint64_t fileSize)
@@ -55,9 +66,17 @@ std::uint64_t ValuePosition(const StructureHeader& header, const Entry& entry, s
 EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,
                        std::uint64_t cap, ReadBudget& budget)
 {
+    EntryValues result;
+    ReadValues(file, header, entry, fileSize, cap, budget, result);
+    return result;
+}
+
+void ReadValues(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,
+                std::uint64_t cap, ReadBudget& budget, EntryValues& result)
+{
     const ByteOrder order = header.order;
     const std::size_t size = TypeSize(entry.type).value_or(0);
-    EntryValues result;
+    result.complete = false;
     std::uint64_t read = 0;
     auto collect = [&](auto& list, auto decode) {
         Reserve(list, entry.count, cap);
@@ -66,17 +85,19 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
             [&](std::uint64_t, std::span<const std::uint8_t> bytes) { list.push_back(decode(bytes)); });
     };
     const TypeRow* row = TypeRowOf(entry.type);
-    if (!row)
-        return result;
+    if (!row) {
+        result.values = std::monostate{};
+        return;
+    }
     switch (row->typeClass) {
     case TypeClass::Unsigned:
     case TypeClass::Undefined: {
-        auto& list = result.values.emplace<std::vector<std::uint64_t>>();
+        auto& list = Emptied<std::vector<std::uint64_t>>(result.values);
         collect(list, [&](std::span<const std::uint8_t> b) { return LoadUnsigned(b, order); });
         break;
     }
     case TypeClass::Signed: {
-        auto& list = result.values.emplace<std::vector<std::int64_t>>();
+        auto& list = Emptied<std::vector<std::int64_t>>(result.values);
         collect(list, [&](std::span<const std::uint8_t> b) {
             const std::uint64_t raw = LoadUnsigned(b, order);
             const unsigned unused = 64 - 8 * static_cast<unsigned>(size);
@@ -86,14 +107,14 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
         break;
     }
     case TypeClass::Rational: {
-        auto& list = result.values.emplace<std::vector<Ratio<std::uint32_t>>>();
+        auto& list = Emptied<std::vector<Ratio<std::uint32_t>>>(result.values);
         collect(list, [&](std::span<const std::uint8_t> b) {
             return Ratio<std::uint32_t>{Load32(b, 0, order), Load32(b, 4, order)};
         });
         break;
     }
     case TypeClass::SRational: {
-        auto& list = result.values.emplace<std::vector<Ratio<std::int32_t>>>();
+        auto& list = Emptied<std::vector<Ratio<std::int32_t>>>(result.values);
         collect(list, [&](std::span<const std::uint8_t> b) {
             return Ratio<std::int32_t>{static_cast<std::int32_t>(Load32(b, 0, order)),
                                        static_cast<std::int32_t>(Load32(b, 4, order))};
@@ -101,25 +122,24 @@ EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const En
         break;
     }
     case TypeClass::Float: {
-        auto& list = result.values.emplace<std::vector<double>>();
+        auto& list = Emptied<std::vector<double>>(result.values);
         collect(list, [&](std::span<const std::uint8_t> b) {
             return static_cast<double>(std::bit_cast<float>(Load32(b, 0, order)));
         });
         break;
     }
     case TypeClass::Double: {
-        auto& list = result.values.emplace<std::vector<double>>();
+        auto& list = Emptied<std::vector<double>>(result.values);
         collect(list, [&](std::span<const std::uint8_t> b) { return std::bit_cast<double>(Load64(b, 0, order)); });
         break;
     }
     case TypeClass::Ascii: {
-        auto& text = result.values.emplace<std::string>();
+        auto& text = Emptied<std::string>(result.values);
         collect(text, [](std::span<const std::uint8_t> b) { return static_cast<char>(b[0]); });
         break;
     }
     }
     result.complete = read == entry.count;
-    return result;
 }
 
 bool ForEachUnsigned(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,

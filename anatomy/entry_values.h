@@ -42,6 +42,11 @@ struct EntryValues {
 // the file's budget and stop where it is spent.
 EntryValues ReadValues(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,
                        std::uint64_t cap, ReadBudget& budget);
+// The same into values, whose storage is reused: a walk that reads entry
+// after entry into one EntryValues allocates only where an entry holds more
+// values than any before it.
+void ReadValues(ByteSource& file, const StructureHeader& header, const Entry& entry, std::uint64_t fileSize,
+                std::uint64_t cap, ReadBudget& budget, EntryValues& values);
 
 // Visits the values of a BYTE, SHORT, LONG, LONG8, IFD or IFD8 entry in
 // order, at most limit of them, reading the value area in blocks and never

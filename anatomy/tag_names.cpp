@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace tagskop::anatomy {
 namespace {
@@ -397,12 +398,56 @@ constexpr std::array<TagNameRow, 5> kInteropTags{{
 }};
 static_assert(std::is_sorted(kInteropTags.begin(), kInteropTags.end(), ByTag));
 
-template <std::size_t N> std::optional<std::string_view> Find(const std::array<TagNameRow, N>& rows, std::uint16_t tag)
+// The rows of a numbering found by a tag in two steps, built when the
+// program is compiled: the tag's high byte picks a page of 256 row numbers,
+// its low byte the row. Only the high bytes that some tag has get a page.
+template <std::size_t Pages> struct TagIndex {
+    static_assert(Pages < 256);
+    std::array<std::uint8_t, 256> pageOf{};                // of a high byte: its page + 1, 0 for none
+    std::array<std::array<std::uint16_t, 256>, Pages> rowOf{}; // of a low byte: the row + 1, 0 for none
+};
+
+// The high bytes of sorted rows, each a run of its own.
+template <std::size_t N> constexpr std::size_t PagesOf(const std::array<TagNameRow, N>& rows)
 {
-    const auto found = std::lower_bound(rows.begin(), rows.end(), TagNameRow{tag, {}}, ByTag);
-    if (found == rows.end() || found->tag != tag)
+    std::size_t pages = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i == 0 || rows[i].tag >> 8 != rows[i - 1].tag >> 8)
+            ++pages;
+    }
+    return pages;
+}
+
+template <std::size_t Pages, std::size_t N> constexpr TagIndex<Pages> IndexOf(const std::array<TagNameRow, N>& rows)
+{
+    static_assert(N < 65535);
+    TagIndex<Pages> index;
+    std::size_t pages = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::size_t high = rows[i].tag >> 8;
+        if (index.pageOf[high] == 0)
+            index.pageOf[high] = static_cast<std::uint8_t>(++pages);
+        std::uint16_t& row = index.rowOf[index.pageOf[high] - 1][rows[i].tag & 0xFF];
+        if (row == 0)
+            row = static_cast<std::uint16_t>(i + 1);
+    }
+    return index;
+}
+
+constexpr auto kImageIndex = IndexOf<PagesOf(kImageTags)>(kImageTags);
+constexpr auto kGpsIndex = IndexOf<PagesOf(kGpsTags)>(kGpsTags);
+constexpr auto kInteropIndex = IndexOf<PagesOf(kInteropTags)>(kInteropTags);
+
+template <std::size_t Pages>
+std::optional<std::string_view> Find(std::span<const TagNameRow> rows, const TagIndex<Pages>& index, std::uint16_t tag)
+{
+    const std::uint8_t page = index.pageOf[tag >> 8];
+    if (page == 0)
         return std::nullopt;
-    return found->name;
+    const std::uint16_t row = index.rowOf[page - 1][tag & 0xFF];
+    if (row == 0)
+        return std::nullopt;
+    return rows[row - 1].name;
 }
 
 template <std::size_t N>
@@ -439,14 +484,14 @@ std::optional<std::string_view> TagName(std::uint16_t tag, IfdKind kind)
 {
     switch (kind) {
     case IfdKind::Gps:
-        return Find(kGpsTags, tag);
+        return Find(kGpsTags, kGpsIndex, tag);
     case IfdKind::Interop:
-        return Find(kInteropTags, tag);
+        return Find(kInteropTags, kInteropIndex, tag);
     case IfdKind::Image:
     case IfdKind::Exif:
         break;
     }
-    return Find(kImageTags, tag);
+    return Find(kImageTags, kImageIndex, tag);
 }
 
 } // namespace tagskop::anatomy

@@ -29,6 +29,10 @@ if command -v exiftool >/dev/null; then
   if [ ${#wellformed[@]} -gt 0 ]; then
     paired "--map: well-formed corpus (${#wellformed[@]})" file map exif_html -- "${wellformed[@]}"
     paired "--check: well-formed corpus (${#wellformed[@]})" file check exif_validate -- "${wellformed[@]}"
+    goal "--check, well-formed corpus / exiftool -validate" "${paired_ratios[0]}" 0.02
+    cpu_paired "--check: well-formed corpus (${#wellformed[@]})" "$dump --check" "exiftool -validate -warning" \
+      -- "${wellformed[@]}"
+    goal "--check, well-formed corpus / exiftool -validate, processor time" "${paired_ratios[0]}" 0.02
   fi
   if [ ${#writers[@]} -gt 0 ]; then
     paired "--map: writer corpus (${#writers[@]})" file map exif_html -- "${writers[@]}"

@@ -1,7 +1,7 @@
 #include "cli/audit_path.h"
 
 #include "cli/software_name.h"
-
+#include "cli/system_text.h"
 #include "platform/path_status.h"
 #include "platform/read_ahead_source.h"
 #include "platform/read_only_file.h"
@@ -15,7 +15,7 @@ PathAudit AuditPath(const std::string& path, audit::FindingSink* sink, const aud
     result.status = QueryPath(path);
     std::optional<ReadOnlyFile> file = ReadOnlyFile::OpenQueried(path, result.status, failure);
     if (!file) {
-        result.failure = failure.Text();
+        result.failure = OpenFailureText(failure);
         return result;
     }
     const auto size = static_cast<std::uint64_t>(file->Size());

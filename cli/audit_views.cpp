@@ -9,6 +9,7 @@
 #include "cli/file_stamp.h"
 #include "cli/map_view.h"
 #include "cli/structure_printer.h"
+#include "cli/system_text.h"
 #include "decode/decode_pass.h"
 
 #include <cstring>
@@ -53,7 +54,7 @@ bool DrawPicture(const std::vector<std::string>& files, DumpOutput& out)
     }
     if (!picture.WriteDocument([&](std::string_view piece) { out.Write(piece); })) {
         out.Message(std::string("cannot keep the picture in a temporary file: ")
-                    + std::strerror(picture.FailureReason()));
+                    + SystemErrorText(picture.FailureReason()));
         return false;
     }
     return allGood;

@@ -4,6 +4,7 @@
 #include "cli/file_stamp.h"
 #include "cli/program_name.h"
 #include "cli/report_reader.h"
+#include "cli/system_text.h"
 #include "platform/path_status.h"
 #include "platform/program_messages.h"
 
@@ -50,7 +51,7 @@ bool DoneFiles::Read(const std::string& path, int outputDescriptor)
         && static_cast<std::uint64_t>(output.st_size) > wholeLines
         && ::ftruncate(outputDescriptor, static_cast<off_t>(wholeLines)) != 0) {
         WriteMessage(kDumpProgram,
-                     "cannot take the cut last line off '" + EscapeText(path) + "': " + std::strerror(errno));
+                     "cannot take the cut last line off '" + EscapeText(path) + "': " + SystemErrorText(errno));
         return false;
     }
     std::sort(keys_.begin(), keys_.end());

@@ -11,16 +11,16 @@
 #include "cli/report_reader.h"
 #include "cli/run_items.h"
 #include "cli/run_summary.h"
+#include "cli/system_text.h"
 #include "cli/tree_selection.h"
 #include "platform/command_arguments.h"
 #include "platform/file_time.h"
 #include "platform/program_messages.h"
+#include "platform/users_locale.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <clocale>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -138,18 +138,11 @@ constexpr tagskop::OptionRow kOptions[] = {
     {"tag", Dashes::Two, Value::NextOrJoined, kTag},
 };
 
-// The categories whose settings the output uses: the date and time formats,
-// the decimal separator, the character set, and the system's error texts.
-void TakeUsersLocale()
-{
-    for (const int category : {LC_CTYPE, LC_NUMERIC, LC_TIME, LC_MESSAGES})
-        std::setlocale(category, "");
-}
-
 int CannotReadNames(const char* listName, int reason)
 {
     tagskop::WriteMessage(tagskop::kDumpProgram,
-                          "cannot read the names in '" + tagskop::EscapeText(listName) + "': " + std::strerror(reason));
+                          "cannot read the names in '" + tagskop::EscapeText(listName)
+                              + "': " + tagskop::SystemErrorText(reason));
     return 1;
 }
 
@@ -421,13 +414,20 @@ int main(int argc, char** argv)
         : map             ? tagskop::DumpView::Map
                           : tagskop::DumpView::Table;
 
-    TakeUsersLocale();
     if (run.summarize)
         return Summarize(arguments.files, settings.json);
-    // One run is short: the zone's rules are taken once, not for every file.
-    // The tree view needs none: its times are UTC.
-    if (!tree)
+    // The table shows a regional date in local time and a decimal separator
+    // for every file: it takes the locale and, as one run is short, the
+    // zone's rules once at its start. The other views show neither: they take
+    // the locale for a message only, and the zone's rules never; but workers
+    // take it before they start, as the locale must not change under a
+    // thread that reads it.
+    const bool table = settings.view == tagskop::DumpView::Table;
+    if (table || run.jobs > 1)
+        tagskop::TakeUsersLocale();
+    if (table) {
         tagskop::TakeTimeZoneRules();
+    }
 
     tagskop::DoneFiles done;
     bool allWalked = true;
@@ -472,6 +472,7 @@ int main(int argc, char** argv)
         ::close(descriptor);
     out.Flush();
     if (out.Failed()) {
+        tagskop::TakeUsersLocale();
         tagskop::WriteOutputFailure(tagskop::kDumpProgram, out.FailureReason());
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "cli/finding_filter.h"
 #include "cli/json_reader.h"
 #include "cli/program_name.h"
+#include "cli/system_text.h"
 #include "platform/program_messages.h"
 
 #include <cerrno>
@@ -126,7 +127,7 @@ bool ReadReport(const std::string& path, const std::function<void(const ReportEn
     const bool fromInput = path == "-";
     const int descriptor = fromInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        Complain(path, std::string("cannot read the report: ") + std::strerror(errno));
+        Complain(path, std::string("cannot read the report: ") + SystemErrorText(errno));
         return false;
     }
     constexpr std::size_t kPiece = 64 * 1024;
@@ -174,7 +175,7 @@ bool ReadReport(const std::string& path, const std::function<void(const ReportEn
         while (n < 0 && errno == EINTR);
         held.resize(searched + (n > 0 ? static_cast<std::size_t>(n) : 0));
         if (n < 0) {
-            Complain(path, std::string("cannot read the report: ") + std::strerror(errno));
+            Complain(path, std::string("cannot read the report: ") + SystemErrorText(errno));
             allRead = false;
         }
         if (n <= 0)

@@ -2,8 +2,7 @@
 
 #include "cli/done_files.h"
 #include "cli/escape_text.h"
-
-#include <cstring>
+#include "cli/system_text.h"
 
 namespace tagskop {
 
@@ -35,7 +34,7 @@ bool WalkedItems::Next(RunItem& item)
             if (walk_->Next(item.name, failure)) {
                 item.message.clear();
                 if (failure != 0)
-                    item.message = EscapeText(item.name) + ": cannot read the folder: " + std::strerror(failure);
+                    item.message = EscapeText(item.name) + ": cannot read the folder: " + SystemErrorText(failure);
                 return true;
             }
             walk_.reset();

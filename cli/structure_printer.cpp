@@ -9,6 +9,8 @@
 #include "cli/tsv_columns.h"
 #include "cli/tsv_format.h"
 
+#include <charconv>
+#include <cstring>
 #include <type_traits>
 
 namespace tagskop {
@@ -35,9 +37,8 @@ bool Holds(Form shown, Form wanted)
     return (static_cast<std::uint8_t>(shown) & static_cast<std::uint8_t>(wanted)) != 0;
 }
 
-// A field's value in the TSV or in JSON: one visit of the kinds of values,
-// each with its two spellings side by side.
-void AppendValue(std::string& out, const FieldValue& value, bool json)
+// A field's value in JSON, into the text of the record.
+void AppendJsonValue(std::string& out, const FieldValue& value)
 {
     std::visit(
         [&](const auto& v) {
@@ -45,26 +46,23 @@ void AppendValue(std::string& out, const FieldValue& value, bool json)
             if constexpr (std::is_same_v<V, std::uint64_t>) {
                 AppendUnsigned(out, v);
             } else if constexpr (std::is_same_v<V, std::string_view>) {
-                json ? AppendJsonString(out, v) : AppendEscaped(out, v);
+                AppendJsonString(out, v);
             } else if constexpr (std::is_same_v<V, Word>) {
-                if (json)
-                    AppendJsonString(out, v.json);
-                else
-                    out += v.tsv.empty() ? v.json : v.tsv;
+                AppendJsonString(out, v.json);
             } else if constexpr (std::is_same_v<V, bool>) {
                 out += v ? "true" : "false";
             } else if constexpr (std::is_same_v<V, Null>) {
-                out += json ? std::string_view("null") : v.tsv;
+                out += "null";
             } else if constexpr (std::is_same_v<V, Cells>) {
-                json ? AppendJsonString(out, v.text) : void(out += v.text);
+                AppendJsonString(out, v.text);
             } else if constexpr (std::is_same_v<V, BlockRange>) {
-                out += json ? "[" : "";
+                out += '[';
                 AppendUnsigned(out, v.first);
-                out += json ? ',' : '-';
+                out += ',';
                 AppendUnsigned(out, v.last);
-                out += json ? "]" : "";
+                out += ']';
             } else if constexpr (std::is_same_v<V, RegionFlags>) {
-                out += json ? "[" : "";
+                out += '[';
                 bool first = true;
                 for (const audit::FlagName& flag : audit::kFlagNames) {
                     if (!(v.bits & flag.flag))
@@ -72,18 +70,121 @@ void AppendValue(std::string& out, const FieldValue& value, bool json)
                     if (!first)
                         out += ',';
                     first = false;
-                    json ? AppendJsonString(out, flag.name) : void(out += flag.name);
+                    AppendJsonString(out, flag.name);
                 }
-                out += json ? "]" : "";
+                out += ']';
             } else if constexpr (std::is_same_v<V, Offset>) {
                 AppendUnsigned(out, v.value);
-                if (v.hex && !json)
-                    AppendHexOffset(out, v.value);
             } else {
-                json ? AppendJsonValues(out, v) : AppendTsvValues(out, v);
+                AppendJsonValues(out, v);
             }
         },
         value);
+}
+
+// The digits of the largest number, 2^64 - 1.
+constexpr std::size_t kNumberRoom = 20;
+
+// The flags' names all joined, the longest cell of flags.
+constexpr std::size_t kFlagsRoom = [] {
+    std::size_t room = 0;
+    for (const audit::FlagName& flag : audit::kFlagNames)
+        room += flag.name.size() + 1;
+    return room;
+}();
+
+// Texts longer than this go to the output as they are, not copied into its
+// buffer: the buffer keeps its size.
+constexpr std::size_t kLongText = DumpOutput::kPieceSize / 8;
+
+void PutText(DumpOutput& out, std::string_view text)
+{
+    if (text.empty())
+        return; // an empty view may have no place at all
+    if (text.size() > kLongText) {
+        out.Write(text);
+        return;
+    }
+    char* const at = out.Room(text.size());
+    std::memcpy(at, text.data(), text.size());
+    out.Commit(at + text.size());
+}
+
+// A field's value in the TSV, written straight into the output: numbers
+// converted in place, texts escaped in place.
+class TsvCell {
+public:
+    TsvCell(DumpOutput& out, std::string& scratch) : out_(out), scratch_(scratch) {}
+
+    void operator()(std::uint64_t v) const
+    {
+        char* const at = out_.Room(kNumberRoom);
+        out_.Commit(std::to_chars(at, at + kNumberRoom, v).ptr);
+    }
+    void operator()(std::string_view v) const
+    {
+        if (v.size() > kLongText / kMaxEscapedPerByte) {
+            scratch_.clear();
+            AppendEscaped(scratch_, v);
+            PutText(out_, scratch_);
+            return;
+        }
+        out_.Commit(EscapeInto(out_.Room(kMaxEscapedPerByte * v.size()), v));
+    }
+    void operator()(const Word& v) const { PutText(out_, v.tsv.empty() ? v.json : v.tsv); }
+    void operator()(bool v) const { PutText(out_, v ? "true" : "false"); }
+    void operator()(const Null& v) const { PutText(out_, v.tsv); }
+    void operator()(const Cells& v) const { PutText(out_, v.text); }
+    void operator()(const BlockRange& v) const
+    {
+        char* at = out_.Room(2 * kNumberRoom + 1);
+        at = std::to_chars(at, at + kNumberRoom, v.first).ptr;
+        *at++ = '-';
+        out_.Commit(std::to_chars(at, at + kNumberRoom, v.last).ptr);
+    }
+    void operator()(const RegionFlags& v) const
+    {
+        char* at = out_.Room(kFlagsRoom);
+        bool first = true;
+        for (const audit::FlagName& flag : audit::kFlagNames) {
+            if (!(v.bits & flag.flag))
+                continue;
+            if (!first)
+                *at++ = ',';
+            first = false;
+            std::memcpy(at, flag.name.data(), flag.name.size());
+            at += flag.name.size();
+        }
+        out_.Commit(at);
+    }
+    // An offset, and where asked for its hexadecimal too.
+    void operator()(const Offset& v) const
+    {
+        (*this)(v.value);
+        if (!v.hex)
+            return;
+        scratch_.clear();
+        AppendHexOffset(scratch_, v.value);
+        PutText(out_, scratch_);
+    }
+    // An entry's values, whose length has no bound, are made first.
+    void operator()(const EntryValuesField& v) const
+    {
+        scratch_.clear();
+        AppendTsvValues(scratch_, v);
+        PutText(out_, scratch_);
+    }
+
+private:
+    DumpOutput& out_;
+    std::string& scratch_;
+};
+
+// Keys are the program's own words, mostly the very same literal: the
+// places are compared before the letters.
+bool SameKey(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && (a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
 // key:value, and for the entry's values the members that go with them.
@@ -97,19 +198,10 @@ void AppendJsonMember(std::string& out, std::string_view key, const FieldValue& 
     out += '"';
     out += key;
     out += "\":";
-    AppendValue(out, value, true);
+    AppendJsonValue(out, value);
 }
 
 } // namespace
-
-const Field* Record::Find(std::string_view key) const
-{
-    for (const Field& field : fields_) {
-        if (field.key == key)
-            return &field;
-    }
-    return nullptr;
-}
 
 void TsvPrinter::BeginFile(std::string_view name, int index)
 {
@@ -121,40 +213,67 @@ void TsvPrinter::EndFile()
     heading_ = {};
 }
 
-void TsvPrinter::WriteLine()
+const TsvLine* TsvPrinter::LineOf(std::string_view kind)
 {
-    if (!heading_.empty()) {
-        out_.Write(heading_);
-        out_.Write("\n");
-        heading_ = {};
+    if (lastLine_ == nullptr || !SameKey(lastLine_->kind, kind)) {
+        const TsvLine* line = TsvLineOf(kind);
+        if (line == nullptr)
+            return nullptr;
+        lastLine_ = line;
     }
-    out_.Write(line_);
+    return lastLine_;
+}
+
+const Field* TsvPrinter::FieldOf(const Record& record, std::size_t column, std::string_view key)
+{
+    const std::span<const Field> fields = record.Fields();
+    const bool hinted = column < kHintedColumns;
+    if (hinted && hints_[column] < fields.size() && SameKey(fields[hints_[column]].key, key))
+        return &fields[hints_[column]];
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (SameKey(fields[i].key, key)) {
+            if (hinted)
+                hints_[column] = static_cast<std::uint8_t>(i);
+            return &fields[i];
+        }
+    }
+    return nullptr;
+}
+
+void TsvPrinter::WriteHeading()
+{
+    if (heading_.empty())
+        return;
+    PutText(out_, heading_);
+    PutText(out_, "\n");
+    heading_ = {};
 }
 
 void TsvPrinter::Write(const Record& record)
 {
-    const TsvLine* line = TsvLineOf(record.Kind());
-    if (!Holds(record.Shown(), Form::Tsv) || line == nullptr)
+    if (!Holds(record.Shown(), Form::Tsv))
         return;
-    line_.clear();
+    const TsvLine* line = LineOf(record.Kind());
+    if (line == nullptr)
+        return;
+    WriteHeading();
     if (line->named)
-        line_ += line->kind;
-    bool first = !line->named;
-    for (const TsvColumn& column : line->columns) {
-        if (!first)
-            line_ += '\t';
-        first = false;
-        const Field* field = record.Find(column.key);
+        PutText(out_, line->kind);
+    const TsvCell cell(out_, values_);
+    for (std::size_t i = 0; i < line->columns.size(); ++i) {
+        const TsvColumn& column = line->columns[i];
+        if (i > 0 || line->named)
+            PutText(out_, "\t");
+        const Field* field = FieldOf(record, i, column.key);
         if (field == nullptr || !Holds(field->form, Form::Tsv))
             continue;
         if (column.labelled) {
-            line_ += column.key;
-            line_ += ' ';
+            PutText(out_, column.key);
+            PutText(out_, " ");
         }
-        AppendValue(line_, field->value, false);
+        std::visit(cell, field->value);
     }
-    line_ += '\n';
-    WriteLine();
+    PutText(out_, "\n");
 }
 
 void TsvPrinter::BeginList(std::string_view, std::string_view itemKind, Form form)
@@ -174,11 +293,11 @@ void TsvPrinter::Item(std::string_view kind, FieldValue value)
 {
     if (!listsShown_.empty() && !listsShown_.back())
         return;
-    line_ = kind;
-    line_ += '\t';
-    AppendValue(line_, value, false);
-    line_ += '\n';
-    WriteLine();
+    WriteHeading();
+    PutText(out_, kind);
+    PutText(out_, "\t");
+    std::visit(TsvCell(out_, values_), value);
+    PutText(out_, "\n");
 }
 
 void JsonPrinter::BeginFile(std::string_view name, int index)
@@ -282,7 +401,7 @@ void JsonPrinter::Item(std::string_view, FieldValue value)
     if (!scopes_.back().shown)
         return;
     Separate();
-    AppendValue(text_, value, true);
+    AppendJsonValue(text_, value);
     Flush();
 }
 

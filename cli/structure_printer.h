@@ -16,6 +16,7 @@
 namespace tagskop {
 
 class DumpOutput;
+struct TsvLine;
 
 // Which forms hold a record or a field.
 enum class Form : std::uint8_t { Tsv = 1, Json = 2, Both = 3 };
@@ -84,8 +85,9 @@ public:
     {
     }
 
-    // A field; one a form has no place for it leaves out (the TSV all but
-    // its columns, JSON those of form Tsv).
+    // A field, its key not yet used in the record; one a form has no place
+    // for it leaves out (the TSV all but its columns, JSON those of form
+    // Tsv).
     Record& Add(std::string_view key, FieldValue value, Form form = Form::Both)
     {
         if (size_ == fields_.size())
@@ -98,8 +100,6 @@ public:
     std::string_view Member() const { return member_; }
     Form Shown() const { return form_; }
     std::span<const Field> Fields() const { return {fields_.data(), size_}; }
-    // The field of that key, or nullptr.
-    const Field* Find(std::string_view key) const;
 
 private:
     std::string_view kind_;
@@ -150,13 +150,23 @@ public:
     void Item(std::string_view kind, FieldValue value) override;
 
 private:
-    void WriteLine();
+    // The most columns a line has whose fields' places are remembered.
+    static constexpr std::size_t kHintedColumns = 16;
+
+    const TsvLine* LineOf(std::string_view kind);
+    const Field* FieldOf(const Record& record, std::size_t column, std::string_view key);
+    void WriteHeading();
 
     DumpOutput& out_;
     bool headed_;
     std::vector<bool> listsShown_; // of each list begun: whether the TSV holds its items
     std::string_view heading_; // of the list begun, until the next line
-    std::string line_;
+    const TsvLine* lastLine_ = nullptr;
+    // Where the last record written had the field of each column: the
+    // records of a kind add their fields in one order, so one compare
+    // mostly finds a field.
+    std::array<std::uint8_t, kHintedColumns> hints_{};
+    std::string values_; // an entry's values, whose length has no bound
 };
 
 // The JSON back end: one object per file on one line (JSON Lines), its

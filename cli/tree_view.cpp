@@ -4,6 +4,7 @@
 #include "anatomy/structure.h"
 #include "cli/dump_output.h"
 #include "cli/file_message.h"
+#include "cli/system_text.h"
 #include "cli/tree_writer.h"
 #include "platform/path_status.h"
 #include "platform/read_ahead_source.h"
@@ -33,7 +34,7 @@ std::optional<std::string> DumpTree(const std::string& path, int index, TreeWrit
     std::optional<ReadOnlyFile> file = ReadOnlyFile::OpenQueried(path, status, failure);
     if (!file) {
         writer.Begin(facts, index, nullptr);
-        return Fail(path, writer, out, failure.Text());
+        return Fail(path, writer, out, OpenFailureText(failure));
     }
     const auto size = static_cast<std::uint64_t>(file->Size());
     facts.size = size;

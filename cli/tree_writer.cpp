@@ -230,12 +230,11 @@ void TreeWriter::WriteEntry(const Ifd& ifd, const Entry& entry, const IfdReferen
         offset = entry.valueOffset;
     }
     const std::uint64_t inFile = ValuesInFile(entry, size_);
-    const EntryValues values =
-        ReadValues(*file_, header_, entry, size_, ValuesToRead(entry, settings_.shownValues), budget_);
+    ReadValues(*file_, header_, entry, size_, ValuesToRead(entry, settings_.shownValues), budget_, values_);
     if (budget_.spent)
         Reach(kValueBytesBound);
     meaning_.clear();
-    const bool meant = AppendMeaning(meaning_, entry, ifd.kind, values, header_.order, references);
+    const bool meant = AppendMeaning(meaning_, entry, ifd.kind, values_, header_.order, references);
     printer_.Write(
         Record("entry")
             .Add("path", Cells{escapedPath_}, Form::Tsv)
@@ -248,7 +247,7 @@ void TreeWriter::WriteEntry(const Ifd& ifd, const Entry& entry, const IfdReferen
             .Add("position", Offset{entry.position, settings_.hex})
             .Add("where", where, Form::Tsv)
             .Add("offset", offset)
-            .Add("values", EntryValuesField{&values.values, entry.type, values.complete, entry.count, inFile})
+            .Add("values", EntryValuesField{&values_.values, entry.type, values_.complete, entry.count, inFile})
             .Add("meaning", meant ? FieldValue(std::string_view(meaning_)) : Null{}));
 }
 

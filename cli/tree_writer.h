@@ -1,6 +1,7 @@
 #pragma once
 
 #include "anatomy/entry_meaning.h"
+#include "anatomy/entry_values.h"
 #include "anatomy/structure.h"
 #include "anatomy/value_cursor.h"
 #include "cli/tree_selection.h"
@@ -80,6 +81,7 @@ private:
     bool ifdMet_ = false;                   // the IFD the settings ask for was read
     std::string meaning_;                   // of the entry being written
     std::string escapedPath_;               // of the IFD being written, for the TSV
+    anatomy::EntryValues values_;           // of the entry written, its storage reused
 };
 
 } // namespace tagskop

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -154,6 +155,41 @@ TEST_P(EntryValuesTest, CapAndTheEndOfTheFileLeaveTheValuesIncomplete)
     const EntryValues pastEnd = ifd.Values(2);
     EXPECT_EQ(pastEnd.values, ValueList(U{}));
     EXPECT_FALSE(pastEnd.complete);
+}
+
+// Entry after entry into one EntryValues, forwards and backwards: each read
+// gives what a fresh one gives, nothing left of the entry before (its
+// values, its kind of list, its completeness).
+TEST_P(EntryValuesTest, StorageReusedAcrossEntriesHoldsOnlyTheLastEntrysValues)
+{
+    StructureBuilder file = GetParam().Builder();
+    const std::size_t shorts = file.AppendValues({1, 2, 3, 4, 5, 6, 7, 8, 9}, 2);
+    const std::size_t text = file.AppendValues({'a', 'b', 0}, 1);
+    file.SetFirstOffset(file.Size());
+    file.AppendIfd({file.AtOffset(1, 3, 9, shorts), file.AtOffset(2, 3, 2, shorts), file.AtOffset(3, 2, 3, text),
+                    file.AtOffset(4, 99, 2, shorts), file.AtOffset(5, 8, 3, shorts), file.AtOffset(6, 3, 3, 1'000'000),
+                    file.Inline(7, 3, {}, 2), file.AtOffset(8, 3, 9, shorts)});
+    const OneIfd ifd = Reading(file);
+    ASSERT_EQ(ifd.entries.size(), 8u);
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < ifd.entries.size(); ++i)
+        order.push_back(i);
+    for (const bool backwards : {false, true}) {
+        if (backwards)
+            std::reverse(order.begin(), order.end());
+        MemorySource source(ifd.bytes);
+        ReadBudget budget = ReadBudget::ForFile(ifd.bytes.size());
+        EntryValues reused;
+        for (const std::size_t i : order) {
+            for (const std::uint64_t cap : {std::uint64_t{65536}, std::uint64_t{4}}) {
+                SCOPED_TRACE(::testing::Message() << "entry " << i << " cap " << cap << (backwards ? " backwards" : ""));
+                ReadValues(source, ifd.header, ifd.entries[i], ifd.bytes.size(), cap, budget, reused);
+                const EntryValues fresh = ifd.Values(i, cap);
+                EXPECT_EQ(reused.values, fresh.values);
+                EXPECT_EQ(reused.complete, fresh.complete);
+            }
+        }
+    }
 }
 
 // Entries that share one value area draw on one budget of the file: the

@@ -46,6 +46,14 @@ TEST(TagNames, EachIfdKindReadsItsOwnNumbering)
         {256, IfdKind::Interop, std::nullopt},
         {32, IfdKind::Gps, std::nullopt},
         {65535, IfdKind::Image, std::nullopt},
+        // Tags beside named ones: the same high byte, or the same low byte.
+        {0, IfdKind::Image, std::nullopt},
+        {260, IfdKind::Image, std::nullopt},
+        {511, IfdKind::Image, std::nullopt},
+        {3, IfdKind::Interop, std::nullopt},
+        {4097, IfdKind::Interop, "RelatedImageWidth"},
+        {4099, IfdKind::Interop, std::nullopt},
+        {4096 + 254, IfdKind::Image, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TagName(c.tag, c.kind), c.name) << c.tag;

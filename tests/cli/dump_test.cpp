@@ -220,16 +220,28 @@ TEST_F(DumpTest, FollowsTheUsersRegionalSettings)
     const std::string path = dir.Write("third.tif", tiff.Bytes());
     testing::SetModificationTime(path, testing::kWrittenAt);
 
-    // LC_ALL over all, or the date and number categories each on their own.
-    for (const std::vector<std::string>& settings :
-         {std::vector<std::string>{"LC_ALL=de_DE.UTF-8", "TZ=Europe/Berlin"},
-          std::vector<std::string>{"LC_ALL=", "LANG=C", "LC_TIME=de_DE.UTF-8", "LC_NUMERIC=de_DE.UTF-8",
-                                   "TZ=Europe/Berlin"}}) {
-        SCOPED_TRACE(settings[0]);
-        const ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {path}, settings);
+    // LC_ALL over all, or the date and number categories each on their own;
+    // the C locale's own forms, in the table and in its JSON alike.
+    struct Settings {
+        std::vector<std::string> environment;
+        const char* date;
+        const char* quotient;
+    };
+    for (const Settings& settings :
+         {Settings{{"LC_ALL=de_DE.UTF-8", "TZ=Europe/Berlin"}, "24.12.2004 14:45:10", "0,333333333333333"},
+          Settings{{"LC_ALL=", "LANG=C", "LC_TIME=de_DE.UTF-8", "LC_NUMERIC=de_DE.UTF-8", "TZ=Europe/Berlin"},
+                   "24.12.2004 14:45:10",
+                   "0,333333333333333"},
+          Settings{{"LC_ALL=C", "TZ=Europe/Berlin"}, "12/24/04 14:45:10", "0.333333333333333"}}) {
+        SCOPED_TRACE(settings.environment[0]);
+        const ProgramRun run = testing::RunProgram(TAGSKOP_DUMP, {path}, settings.environment);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_NE(run.out.find("\nDatum\t24.12.2004 14:45:10\n"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("\n011A\tXResolution\t0,333333333333333\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(std::string("\nDatum\t") + settings.date + "\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(std::string("\n011A\tXResolution\t") + settings.quotient + "\n"), std::string::npos)
+            << run.out;
+        const ProgramRun json = testing::RunProgram(TAGSKOP_DUMP, {"--json", path}, settings.environment);
+        EXPECT_NE(json.out.find(std::string("\"") + settings.date + "\""), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find(std::string("\"") + settings.quotient + "\""), std::string::npos) << json.out;
     }
 }
 
