@@ -60,7 +60,7 @@ TEST(PolicyView, ProfileAskedForAddsItsFindingsAndBothFormsNameWhatTheFileMeets)
     const std::string cog = dir.Write("cog.tif", testing::MakeCogFile(ByteOrder::Little, false, layout).bytes);
     const ProgramRun quiet = testing::RunDump({"--check", "--json", cog});
     EXPECT_EQ(quiet.out.find("cog-no-overviews"), std::string::npos) << quiet.out;
-    EXPECT_NE(quiet.out.find(",\"profiles\":[\"cog\"],\"error\":null}\n"), std::string::npos) << quiet.out;
+    EXPECT_NE(quiet.out.find(",\"profiles\":[\"cog\"],\"error\":null,"), std::string::npos) << quiet.out;
     const ProgramRun asked = testing::RunDump({"--check", "--profile=cog", cog});
     EXPECT_NE(asked.out.find("\twarning\tcog-no-overviews\tIFD0\t\t"), std::string::npos) << asked.out;
     // Beside block-size-uncompressed: the made COG's tiles are stand-ins of 8 bytes.
