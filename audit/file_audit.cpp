@@ -6,6 +6,7 @@
 #include "audit/finding_cap.h"
 #include "audit/geokey_checks.h"
 #include "audit/image_data.h"
+#include "audit/image_rules.h"
 #include "audit/layout_findings.h"
 
 #include <optional>
@@ -159,6 +160,8 @@ public:
             CheckGeoKeys(context_, ifd);
         }
         MapImageData(context_, ifd, owner, map_);
+        if (context_.sink)
+            CheckImageRules(context_, ifd);
         if (profiles_)
             profiles_->OnIfd(ifd);
     }

@@ -1,5 +1,6 @@
 #include "audit/profiles.h"
 
+#include "audit/baseline_profile.h"
 #include "audit/cog_profile.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@ namespace tagskop::audit {
 namespace {
 
 constexpr ProfileKind kProfiles[] = {
+    {"baseline", [] { return std::unique_ptr<Profile>(std::make_unique<BaselineProfile>()); }},
     {"cog", [] { return std::unique_ptr<Profile>(std::make_unique<CogProfile>()); }},
 };
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace tagskop {
 
@@ -14,6 +15,10 @@ struct PathAudit {
     // Why the file was not read: the system's reason, "not a regular file",
     // or the header's fault (anatomy::HeaderProblemText); empty when it was read.
     std::string failure;
+    // The path's status, where it could be queried.
+    std::optional<struct stat> status;
+    // The Software text of IFD0 (SoftwareName), where the file was read.
+    std::optional<std::string> writer;
 };
 
 // Opens the regular file at path, as the dump opens a file, and audits it;

@@ -6,14 +6,13 @@
 #include "cli/dump_output.h"
 #include "cli/escape_text.h"
 #include "cli/file_message.h"
+#include "cli/file_stamp.h"
 #include "cli/map_view.h"
-#include "cli/program_name.h"
 #include "cli/structure_printer.h"
-#include "decode/decode_pass.h"
 #include "cli/system_text.h"
-#include "platform/program_messages.h"
+#include "decode/decode_pass.h"
 
-#include <memory>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -29,6 +28,21 @@ bool Reported(DumpOutput& out, std::string_view path, const PathAudit& audit)
     return false;
 }
 
+// After a file's findings, what a report needs to pass the file over in a
+// later run and to name its writer (JSON): its size, its last-write time and
+// the Software text of IFD0.
+void WriteFileFacts(StructurePrinter& printer, const PathAudit& audit)
+{
+    const bool regular = audit.status && S_ISREG(audit.status->st_mode);
+    const std::optional<std::string> modified = regular ? ModifiedText(*audit.status) : std::nullopt;
+    printer.Write(Record("file", Form::Json)
+                      .Add("size", regular ? FieldValue(static_cast<std::uint64_t>(audit.status->st_size)) : Null{})
+                      .Add("modified", modified ? FieldValue(std::string_view(*modified)) : Null{})
+                      .Add("writer", audit.writer ? FieldValue(std::string_view(*audit.writer)) : Null{}));
+}
+
+} // namespace
+
 bool DrawPicture(const std::vector<std::string>& files, DumpOutput& out)
 {
     audit::SvgPicture picture;
@@ -39,47 +53,39 @@ bool DrawPicture(const std::vector<std::string>& files, DumpOutput& out)
         allGood = Reported(out, path, audit) && allGood;
     }
     if (!picture.WriteDocument([&](std::string_view piece) { out.Write(piece); })) {
-        out.Flush();
-        WriteMessage(kDumpProgram,
-                     std::string("cannot keep the picture in a temporary file: ")
-                         + SystemErrorText(picture.FailureReason()));
+        out.Message(std::string("cannot keep the picture in a temporary file: ")
+                    + SystemErrorText(picture.FailureReason()));
         return false;
     }
     return allGood;
 }
 
-} // namespace
-
-bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out,
-                  const audit::ProfileChoice& profiles, bool decode)
+FileResult WriteAuditView(const ViewSettings& settings, StructurePrinter& printer, const std::string& path, int index,
+                          DumpOutput& out)
 {
-    if (view == AuditView::Svg)
-        return DrawPicture(files, out);
-    const std::unique_ptr<StructurePrinter> printer = MakePrinter(out, json, files.size() > 1);
-    bool allGood = true;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string& path = files[i];
-        printer->BeginFile(path, static_cast<int>(i));
-        PathAudit audit;
-        if (view == AuditView::Map) {
-            audit = AuditPath(path, nullptr);
-            WriteMap(*printer, audit);
-        } else {
-            FindingWriter writer(*printer);
-            audit = AuditPath(path, &writer, &profiles);
-            std::optional<std::vector<decode::IfdBlockTally>> blocks;
-            if (decode)
-                blocks = audit.outcome && audit.outcome->header ? decode::DecodePath(path, writer)
-                                                                : std::vector<decode::IfdBlockTally>{};
-            writer.End(audit.outcome.has_value(), audit.failure,
-                       audit.outcome ? audit.outcome->profiles : std::vector<std::string>{},
-                       blocks ? &*blocks : nullptr);
-            allGood = writer.Count(audit::Severity::Error) == 0 && allGood;
-        }
-        printer->EndFile();
-        allGood = Reported(out, path, audit) && allGood;
+    FileResult result;
+    printer.BeginFile(path, index);
+    PathAudit audit;
+    if (settings.view == DumpView::Map) {
+        audit = AuditPath(path, nullptr);
+        WriteMap(printer, audit);
+    } else {
+        FindingWriter writer(printer, settings.findings, result.record);
+        audit = AuditPath(path, &writer, &settings.profiles);
+        std::optional<std::vector<decode::IfdBlockTally>> blocks;
+        if (settings.decode)
+            blocks = audit.outcome && audit.outcome->header ? decode::DecodePath(path, writer)
+                                                            : std::vector<decode::IfdBlockTally>{};
+        writer.End(audit.outcome.has_value(), audit.failure,
+                   audit.outcome ? audit.outcome->profiles : std::vector<std::string>{}, blocks ? &*blocks : nullptr);
+        WriteFileFacts(printer, audit);
+        result.good = writer.Count(audit::Severity::Error) == 0;
     }
-    return allGood;
+    printer.EndFile();
+    result.record.failure = audit.failure;
+    result.record.writer = audit.writer;
+    result.good = Reported(out, path, audit) && result.good;
+    return result;
 }
 
 } // namespace tagskop

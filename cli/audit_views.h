@@ -1,29 +1,24 @@
 #pragma once
 
+#include "cli/file_view.h"
+
 #include <string>
 #include <vector>
-
-namespace tagskop::audit {
-struct ProfileChoice;
-} // namespace tagskop::audit
 
 namespace tagskop {
 
 class DumpOutput;
+class StructurePrinter;
 
-// The views of the dump that audit a file's structure.
-enum class AuditView {
-    Map,   // --map: every region of the file, in file order
-    Check, // --check: every finding
-    Svg,   // --map --svg: one picture of every file's map
-};
+// Writes the --map or --check view (settings.view) of the file at path, the
+// index-th of the run, through printer, and a line "tagskop-dump: FILE: TEXT"
+// on stderr when it was not read. good: the file was read and, for --check,
+// has no error written.
+FileResult WriteAuditView(const ViewSettings& settings, StructurePrinter& printer, const std::string& path, int index,
+                          DumpOutput& out);
 
-// Writes the view of files to out, TSV or JSON Lines (not for Svg), and a
-// line "tagskop-dump: FILE: TEXT" on stderr for each file that was not read.
-// Returns whether every file was read and, for Check, none has an error.
-// profiles: what Check runs beside the structure's checks; decode: with
-// Check, every block of every image is decoded too.
-bool RunAuditView(AuditView view, bool json, const std::vector<std::string>& files, DumpOutput& out,
-                  const audit::ProfileChoice& profiles, bool decode = false);
+// --map --svg: one picture of every file's map, which needs them all; a line
+// on stderr for each file that was not read. Returns whether every file was read.
+bool DrawPicture(const std::vector<std::string>& files, DumpOutput& out);
 
 } // namespace tagskop

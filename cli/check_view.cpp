@@ -4,13 +4,17 @@
 
 namespace tagskop {
 
-FindingWriter::FindingWriter(StructurePrinter& printer) : printer_(printer)
+FindingWriter::FindingWriter(StructurePrinter& printer, const FindingFilter& filter, FileRecord& record)
+    : printer_(printer), filter_(filter), record_(record)
 {
+    record_.checked = true;
     printer_.BeginList("findings", "finding");
 }
 
 void FindingWriter::Report(audit::Finding finding)
 {
+    if (!filter_.Allows(finding))
+        return;
     const audit::FindingKind& kind = audit::KindOf(finding.id);
     const audit::Severity severity = audit::SeverityOf(finding);
     printer_.Write(Record("finding")
@@ -20,7 +24,7 @@ void FindingWriter::Report(audit::Finding finding)
                        .Add("path", finding.path.empty() ? FieldValue(Null{}) : std::string_view(finding.path))
                        .Add("tag", finding.tag ? FieldValue(std::uint64_t{*finding.tag}) : Null{})
                        .Add("text", std::string_view(finding.text)));
-    ++counts_[static_cast<std::size_t>(severity)];
+    record_.Tally(kind.name, severity);
 }
 
 void FindingWriter::End(bool opened, const std::string& failure, const std::vector<std::string>& profiles,

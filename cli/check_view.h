@@ -1,9 +1,10 @@
 #pragma once
 
 #include "audit/finding.h"
+#include "cli/file_record.h"
+#include "cli/finding_filter.h"
 #include "decode/block_tally.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,10 +21,11 @@ class StructurePrinter;
 // met (a JSON list) and the file's error (JSON).
 // Where its blocks were decoded, a record per image IFD comes before the
 // summary ("blocks" TAB PATH TAB "decoded N" TAB "failed N" TAB
-// "not_decodable N").
+// "not_decodable N"). Only the findings that filter allows are written and
+// counted; record tallies them.
 class FindingWriter final : public audit::FindingSink {
 public:
-    explicit FindingWriter(StructurePrinter& printer);
+    FindingWriter(StructurePrinter& printer, const FindingFilter& filter, FileRecord& record);
 
     void Report(audit::Finding finding) override;
     // After the file's last finding; failure: why it was not read, or empty;
@@ -32,11 +34,12 @@ public:
     void End(bool opened, const std::string& failure, const std::vector<std::string>& profiles,
              const std::vector<decode::IfdBlockTally>* blocks = nullptr);
 
-    std::uint64_t Count(audit::Severity severity) const { return counts_[static_cast<std::size_t>(severity)]; }
+    std::uint64_t Count(audit::Severity severity) const { return record_.counts[static_cast<std::size_t>(severity)]; }
 
 private:
     StructurePrinter& printer_;
-    std::array<std::uint64_t, 3> counts_{};
+    const FindingFilter& filter_;
+    FileRecord& record_;
 };
 
 } // namespace tagskop

@@ -33,7 +33,8 @@ std::optional<std::string> FailureText(const IntakeOutcome& outcome)
 
 } // namespace
 
-bool DumpFile(const std::string& path, int index, const DumpFormat& format, DumpTable& table, DumpOutput& out)
+std::optional<std::string> DumpFile(const std::string& path, int index, const DumpFormat& format, DumpTable& table,
+                                    DumpOutput& out)
 {
     format.WriteStart(out, path, index);
     FileFacts facts;
@@ -54,7 +55,7 @@ bool DumpFile(const std::string& path, int index, const DumpFormat& format, Dump
         WriteFileMessage(out, path, kBigTiffNote);
     if (failure)
         WriteFileMessage(out, path, *failure);
-    return !failure;
+    return failure;
 }
 
 } // namespace tagskop

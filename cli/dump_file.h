@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tagskop {
@@ -15,6 +16,7 @@ class DumpTable;
 // file after another. Returns true when the walk reached its status line.
 // Dates follow the time-zone rules taken at the start of the run
 // (TakeTimeZoneRules).
-bool DumpFile(const std::string& path, int index, const DumpFormat& format, DumpTable& table, DumpOutput& out);
+std::optional<std::string> DumpFile(const std::string& path, int index, const DumpFormat& format, DumpTable& table,
+                                    DumpOutput& out);
 
 } // namespace tagskop

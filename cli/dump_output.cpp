@@ -1,5 +1,8 @@
 #include "cli/dump_output.h"
 
+#include "cli/program_name.h"
+#include "platform/program_messages.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/uio.h>
@@ -22,6 +25,30 @@ void DumpOutput::Write(std::string_view text)
     used_ = 0;
 }
 
+DumpOutput::DumpOutput(CapturedOutput& capture) : DumpOutput(-1)
+{
+    capture_ = &capture;
+}
+
+void DumpOutput::Message(std::string_view text)
+{
+    Flush();
+    if (capture_)
+        capture_->pieces.push_back({true, std::string(text)});
+    else
+        WriteMessage(kDumpProgram, text);
+}
+
+void DumpOutput::Replay(const CapturedOutput& capture)
+{
+    for (const CapturedOutput::Piece& piece : capture.pieces) {
+        if (piece.message)
+            Message(piece.text);
+        else
+            Write(piece.text);
+    }
+}
+
 char* DumpOutput::RoomAfterFlush(std::size_t size)
 {
     Flush();
@@ -40,6 +67,14 @@ void DumpOutput::Flush()
 
 void DumpOutput::WriteOut(std::string_view first, std::string_view second)
 {
+    if (capture_) {
+        if (first.empty() && second.empty())
+            return;
+        if (capture_->pieces.empty() || capture_->pieces.back().message)
+            capture_->pieces.push_back({false, {}});
+        capture_->pieces.back().text.append(first).append(second);
+        return;
+    }
     iovec pieces[2] = {{const_cast<char*>(first.data()), first.size()},
                        {const_cast<char*>(second.data()), second.size()}};
     iovec* next = pieces;

@@ -1,20 +1,18 @@
 #include "audit/policy_parser.h"
 #include "audit/profiles.h"
 #include "cli/audit_views.h"
-#include "cli/dump_file.h"
+#include "cli/batch_run.h"
+#include "cli/done_files.h"
 #include "cli/dump_output.h"
-#include "cli/dump_table.h"
 #include "cli/escape_text.h"
-#include "cli/json_format.h"
 #include "cli/name_list.h"
 #include "cli/program_name.h"
-#include "cli/structure_printer.h"
-#include "cli/tree_selection.h"
+#include "cli/progress_line.h"
+#include "cli/report_reader.h"
+#include "cli/run_items.h"
+#include "cli/run_summary.h"
 #include "cli/system_text.h"
-#include "cli/tree_values.h"
-#include "cli/tree_view.h"
-#include "cli/tree_writer.h"
-#include "cli/tsv_format.h"
+#include "cli/tree_selection.h"
 #include "platform/command_arguments.h"
 #include "platform/file_time.h"
 #include "platform/program_messages.h"
@@ -24,13 +22,14 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,8 +45,8 @@ constexpr std::string_view kUsage =
     "  --map             where every byte lies: every region of each FILE, in file order\n"
     "  --check           what is wrong: every finding of each FILE, with its severity\n"
     "                    and id, and the profiles it meets\n"
-    "  --profile=NAMES   with --check, the findings of these profiles too (cog),\n"
-    "                    NAMES joined by commas\n"
+    "  --profile=NAMES   with --check, the findings of these profiles too (baseline,\n"
+    "                    cog), NAMES joined by commas\n"
     "  --policy=FILE     with --check, the rules of an archive's policy in FILE too\n"
     "  --decode          with --check: decode every strip, tile and JPEG thumbnail\n"
     "                    too, and report each block that fails\n"
@@ -59,6 +58,21 @@ constexpr std::string_view kUsage =
     "  --hex             with --tree, every offset and position in hexadecimal too\n"
     "  --ifd=PATH        with --tree, only the IFD of that path (IFD0/Exif)\n"
     "  --tag=TAG         with --tree, only the entries of that tag, by name or number\n"
+    "  -j N, --jobs=N    analyse with N workers (1; 0: one per processor); the output\n"
+    "                    is that of one, in the order of the names\n"
+    "  -r, --recursive   a FILE that is a folder stands for its .tif and .tiff files\n"
+    "                    and those of its folders, in name order\n"
+    "  --severity=S      with --check, only findings of severity S or worse: error,\n"
+    "                    warning or note (the default)\n"
+    "  --ignore=ID,...   with --check, leave out the findings of these ids\n"
+    "  --skip-done=R     pass over the files that the --check --json report R holds\n"
+    "                    with their present size and last-write time\n"
+    "  --summary         after the files, the totals of the run\n"
+    "  --summarize       every FILE is a --check --json report: print the summary of\n"
+    "                    them all\n"
+    "  --progress        a progress line on stderr, from the start, where it is a\n"
+    "                    terminal; --no-progress: none (the default: after a second,\n"
+    "                    where stderr is a terminal and stdout is not)\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "  --                end of the options: every argument after it is a FILE\n"
@@ -71,7 +85,30 @@ constexpr std::string_view kVersionText = "tagskop-dump " TAGSKOP_VERSION "\n";
 
 // The dump's options besides help and version: each is a row of kOptions, a
 // case in main's switch and a line of the usage.
-enum DumpOption : int { kJson, kFiles0From, kMap, kCheck, kSvg, kTree, kValues, kProfile, kPolicy, kDecode, kHex, kIfd, kTag };
+enum DumpOption : int {
+    kJson,
+    kFiles0From,
+    kMap,
+    kCheck,
+    kSvg,
+    kTree,
+    kValues,
+    kJobs,
+    kRecursive,
+    kSeverity,
+    kIgnore,
+    kSkipDone,
+    kSummary,
+    kSummarize,
+    kProgress,
+    kNoProgress,
+    kProfile,
+    kPolicy,
+    kDecode,
+    kHex,
+    kIfd,
+    kTag,
+};
 using Dashes = tagskop::OptionRow::Dashes;
 using Value = tagskop::OptionRow::Value;
 constexpr tagskop::OptionRow kOptions[] = {
@@ -82,6 +119,17 @@ constexpr tagskop::OptionRow kOptions[] = {
     {"svg", Dashes::Two, Value::None, kSvg},
     {"tree", Dashes::Two, Value::None, kTree},
     {"values", Dashes::Two, Value::NextOrJoined, kValues},
+    {"j", Dashes::One, Value::Next, kJobs},
+    {"jobs", Dashes::Two, Value::NextOrJoined, kJobs},
+    {"r", Dashes::One, Value::None, kRecursive},
+    {"recursive", Dashes::Two, Value::None, kRecursive},
+    {"severity", Dashes::Two, Value::NextOrJoined, kSeverity},
+    {"ignore", Dashes::Two, Value::NextOrJoined, kIgnore},
+    {"skip-done", Dashes::Two, Value::NextOrJoined, kSkipDone},
+    {"summary", Dashes::Two, Value::None, kSummary},
+    {"summarize", Dashes::Two, Value::None, kSummarize},
+    {"progress", Dashes::Two, Value::None, kProgress},
+    {"no-progress", Dashes::Two, Value::None, kNoProgress},
     {"profile", Dashes::Two, Value::NextOrJoined, kProfile},
     {"policy", Dashes::Two, Value::NextOrJoined, kPolicy},
     {"decode", Dashes::Two, Value::None, kDecode},
@@ -89,67 +137,6 @@ constexpr tagskop::OptionRow kOptions[] = {
     {"ifd", Dashes::Two, Value::NextOrJoined, kIfd},
     {"tag", Dashes::Two, Value::NextOrJoined, kTag},
 };
-
-// Where a run takes its names: the command line, or a list of names.
-using NextName = std::function<bool(std::string&)>;
-
-// The message for an empty name from a list, which the list cannot mean.
-void ReportEmptyName(const char* listName, int entry, tagskop::DumpOutput& out)
-{
-    out.Flush();
-    tagskop::WriteMessage(tagskop::kDumpProgram,
-                          tagskop::EscapeText(listName) + ":" + std::to_string(entry)
-                              + ": invalid zero-length file name");
-}
-
-// Dumps the table of every name that next gives, in its order; false when any
-// was not walked to its status line, or was an empty name from a list.
-bool DumpTables(const NextName& next, const char* listName, bool json, tagskop::DumpOutput& out)
-{
-    std::string name;
-    std::string following;
-    bool have = next(name);
-    bool haveFollowing = have && next(following);
-
-    std::unique_ptr<tagskop::DumpFormat> format;
-    if (json)
-        format = std::make_unique<tagskop::JsonFormat>();
-    else
-        format = std::make_unique<tagskop::TsvFormat>(haveFollowing);
-    tagskop::DumpTable table(out, *format);
-    bool allWalked = true;
-    int dumped = 0;
-    for (int entry = 1; have; ++entry) {
-        if (name.empty() && listName != nullptr) {
-            ReportEmptyName(listName, entry, out);
-            allWalked = false;
-        } else {
-            allWalked = tagskop::DumpFile(name, dumped++, *format, table, out) && allWalked;
-        }
-        name.swap(following);
-        have = haveFollowing;
-        haveFollowing = have && next(following);
-    }
-    return allWalked;
-}
-
-// Every name that next gives, for the views that see all files at once (the
-// picture's height depends on every file); an empty name from a list is
-// reported as it is met and left out.
-std::vector<std::string> AllNames(const NextName& next, const char* listName, bool& allNamed, tagskop::DumpOutput& out)
-{
-    std::vector<std::string> names;
-    std::string name;
-    for (int entry = 1; next(name); ++entry) {
-        if (name.empty() && listName != nullptr) {
-            ReportEmptyName(listName, entry, out);
-            allNamed = false;
-        } else {
-            names.push_back(std::move(name));
-        }
-    }
-    return names;
-}
 
 int CannotReadNames(const char* listName, int reason)
 {
@@ -159,9 +146,8 @@ int CannotReadNames(const char* listName, int reason)
     return 1;
 }
 
-// N of --values=N: any unsigned number; the tree's budget of values per file
-// bounds what a large one reads.
-std::optional<std::uint64_t> ShownValues(std::string_view text)
+// An unsigned number of the command line (--values=N, --jobs=N).
+std::optional<std::uint64_t> CountOf(std::string_view text)
 {
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -170,18 +156,95 @@ std::optional<std::uint64_t> ShownValues(std::string_view text)
     return value;
 }
 
-// The tree view of each file; true when every one was read. shown: the
-// values of an entry that --values asked for, if it was given.
-bool DumpTrees(const std::vector<std::string>& files, bool json, std::optional<std::uint64_t> shown,
-               tagskop::TreeSettings settings, tagskop::DumpOutput& out)
+// What a run does besides its view.
+struct RunOptions {
+    const char* listName = nullptr; // --files0-from
+    unsigned jobs = 1;
+    bool recursive = false;
+    bool summary = false;
+    bool summarize = false;
+    const char* skipDone = nullptr;
+    enum class Progress { Auto, Forced, Off } progress = Progress::Auto;
+};
+
+// The summary and the progress line, told of each file as it is written.
+class RunWatch final : public tagskop::RunObserver {
+public:
+    RunWatch(const tagskop::ViewSettings& settings, const RunOptions& options)
+    {
+        const bool checking = settings.view == tagskop::DumpView::Check;
+        if (options.summary)
+            summary_.emplace(checking || settings.view == tagskop::DumpView::Map);
+        const bool terminal = ::isatty(STDERR_FILENO) == 1;
+        if (options.progress == RunOptions::Progress::Forced     ? terminal
+                : options.progress == RunOptions::Progress::Auto ? terminal && ::isatty(STDOUT_FILENO) != 1
+                                                                 : false)
+            progress_.emplace(STDERR_FILENO, options.progress == RunOptions::Progress::Forced, checking);
+    }
+
+    void Written(const tagskop::FileResult* result) override
+    {
+        ++items_;
+        if (result && summary_)
+            summary_->Add(result->record);
+        if (progress_)
+            result ? progress_->FileDone(!result->good) : progress_->MessageDone();
+    }
+
+    void Counted(std::uint64_t files) override
+    {
+        if (progress_)
+            progress_->Counted(files);
+    }
+
+    // After the run: the progress line taken off, the summary written.
+    void End(tagskop::DumpOutput& out, bool json)
+    {
+        progress_.reset();
+        if (summary_)
+            summary_->Write(out, json, items_ > 0);
+    }
+
+private:
+    std::optional<tagskop::RunSummary> summary_;
+    std::optional<tagskop::ProgressLine> progress_;
+    std::uint64_t items_ = 0;
+};
+
+// --summarize: the summary of the reports named; 1 when one could not be read whole.
+int Summarize(const std::vector<const char*>& reports, bool json)
 {
-    const std::unique_ptr<tagskop::StructurePrinter> printer = tagskop::MakePrinter(out, json, files.size() > 1);
-    settings.shownValues = shown.value_or(json ? tagskop::kJsonShownValues : tagskop::kTsvShownValues);
-    tagskop::TreeWriter writer(*printer, std::move(settings));
+    tagskop::RunSummary summary(true);
     bool allRead = true;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        allRead = tagskop::DumpTree(files[i], static_cast<int>(i), writer, out) && allRead;
-    return allRead;
+    for (const char* report : reports)
+        allRead = tagskop::ReadReport(report, [&](const tagskop::ReportEntry& entry) { summary.Add(entry.record); })
+            && allRead;
+    tagskop::DumpOutput out(STDOUT_FILENO);
+    summary.Write(out, json, false);
+    out.Flush();
+    if (out.Failed()) {
+        tagskop::WriteOutputFailure(tagskop::kDumpProgram, out.FailureReason());
+        return 1;
+    }
+    return allRead ? 0 : 1;
+}
+
+// The picture needs every name before it is drawn; a message met among them
+// is written as it is met.
+bool DrawAll(tagskop::ItemSource& items, tagskop::DumpOutput& out)
+{
+    std::vector<std::string> names;
+    bool allNamed = true;
+    tagskop::RunItem item;
+    while (items.Next(item)) {
+        if (!item.message.empty()) {
+            out.Message(item.message);
+            allNamed = false;
+        } else {
+            names.push_back(std::move(item.name));
+        }
+    }
+    return tagskop::DrawPicture(names, out) && allNamed;
 }
 
 } // namespace
@@ -199,21 +262,18 @@ int main(int argc, char** argv)
     }
     if (!arguments.error.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram, arguments.error);
-    bool json = false, map = false, check = false, svg = false, tree = false, decode = false;
-    std::optional<std::uint64_t> shown;
-    tagskop::audit::ProfileChoice profiles;
-    bool profileGiven = false;
+    bool map = false, check = false, svg = false, tree = false, filtered = false, profileGiven = false;
     std::optional<tagskop::audit::Policy> policy;
-    tagskop::TreeSettings treeSettings;
+    tagskop::ViewSettings settings;
+    RunOptions run;
     bool treeOnly = false; // an option of the tree alone was given
-    const char* listName = nullptr;
     for (const tagskop::GivenOption& option : arguments.options) {
         switch (option.row->id) {
         case kJson:
-            json = true;
+            settings.json = true;
             break;
         case kFiles0From:
-            listName = option.value;
+            run.listName = option.value;
             break;
         case kMap:
             map = true;
@@ -228,24 +288,70 @@ int main(int argc, char** argv)
             tree = true;
             break;
         case kDecode:
-            decode = true;
+            settings.decode = true;
             break;
         case kValues: {
-            const std::optional<std::uint64_t> count = ShownValues(option.value);
+            const std::optional<std::uint64_t> count = CountOf(option.value);
             if (!count)
                 return tagskop::WriteUsageError(tagskop::kDumpProgram,
                                                 "invalid value count '" + tagskop::EscapeText(option.value) + "'");
-            shown = *count;
+            settings.shownValues = *count;
             break;
         }
+        case kJobs: {
+            constexpr std::uint64_t kMostJobs = 1024;
+            const std::optional<std::uint64_t> count = CountOf(option.value);
+            if (!count || *count > kMostJobs)
+                return tagskop::WriteUsageError(tagskop::kDumpProgram,
+                                                "invalid number of jobs '" + tagskop::EscapeText(option.value)
+                                                    + "' (0 to 1024)");
+            run.jobs = *count == 0 ? std::max(1u, std::thread::hardware_concurrency()) : static_cast<unsigned>(*count);
+            break;
+        }
+        case kRecursive:
+            run.recursive = true;
+            break;
+        case kSeverity: {
+            const std::optional<tagskop::audit::Severity> severity = tagskop::SeverityNamed(option.value);
+            if (!severity)
+                return tagskop::WriteUsageError(tagskop::kDumpProgram,
+                                                "invalid severity '" + tagskop::EscapeText(option.value)
+                                                    + "' (error, warning or note)");
+            settings.findings.least = *severity;
+            filtered = true;
+            break;
+        }
+        case kIgnore: {
+            const std::string problem = tagskop::IgnoreIds(option.value, settings.findings);
+            if (!problem.empty())
+                return tagskop::WriteUsageError(tagskop::kDumpProgram, problem);
+            filtered = true;
+            break;
+        }
+        case kSkipDone:
+            run.skipDone = option.value;
+            break;
+        case kSummary:
+            run.summary = true;
+            break;
+        case kSummarize:
+            run.summarize = true;
+            break;
+        case kProgress:
+            run.progress = RunOptions::Progress::Forced;
+            break;
+        case kNoProgress:
+            run.progress = RunOptions::Progress::Off;
+            break;
         case kProfile: {
             std::string problem;
             const auto named = tagskop::audit::ProfilesNamed(option.value, problem);
             if (!named)
                 return tagskop::WriteUsageError(tagskop::kDumpProgram, tagskop::EscapeText(problem));
+            std::vector<const tagskop::audit::ProfileKind*>& asked = settings.profiles.asked;
             for (const tagskop::audit::ProfileKind* kind : *named)
-                if (std::find(profiles.asked.begin(), profiles.asked.end(), kind) == profiles.asked.end())
-                    profiles.asked.push_back(kind);
+                if (std::find(asked.begin(), asked.end(), kind) == asked.end())
+                    asked.push_back(kind);
             profileGiven = true;
             break;
         }
@@ -257,17 +363,17 @@ int main(int argc, char** argv)
             break;
         }
         case kHex:
-            treeSettings.hex = treeOnly = true;
+            settings.tree.hex = treeOnly = true;
             break;
         case kIfd:
             if (*option.value == '\0')
                 return tagskop::WriteUsageError(tagskop::kDumpProgram, "invalid IFD path ''");
-            treeSettings.ifd = option.value;
+            settings.tree.ifd = option.value;
             treeOnly = true;
             break;
         case kTag:
-            treeSettings.tag = tagskop::TagChoice::Parse(option.value);
-            if (!treeSettings.tag)
+            settings.tree.tag = tagskop::TagChoice::Parse(option.value);
+            if (!settings.tree.tag)
                 return tagskop::WriteUsageError(tagskop::kDumpProgram,
                                                 "invalid tag '" + tagskop::EscapeText(option.value) + "'");
             treeOnly = true;
@@ -276,73 +382,91 @@ int main(int argc, char** argv)
     }
     if (int{map} + int{check} + int{tree} > 1)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--tree, --map and --check exclude each other");
-    if (svg && (!map || json))
+    if (svg && (!map || settings.json))
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--svg goes with --map, without --json");
-    if (decode && !check)
+    if (settings.decode && !check)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--decode goes with --check");
-    if (shown && !tree)
+    if (settings.shownValues && !tree)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--values goes with --tree");
     if (profileGiven && !check)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--profile goes with --check");
     if (policy && !check)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--policy goes with --check");
     if (policy)
-        profiles.extra = [&policy] { return std::make_unique<tagskop::audit::PolicyProfile>(*policy); };
+        settings.profiles.extra = [&policy] { return std::make_unique<tagskop::audit::PolicyProfile>(*policy); };
     if (treeOnly && !tree)
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "--hex, --ifd and --tag go with --tree");
-    if (listName != nullptr && !arguments.files.empty())
+    if (filtered && !check)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--severity and --ignore go with --check");
+    if (svg && run.summary)
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--summary does not go with --svg");
+    if (run.summarize && (map || check || tree || run.summary || run.listName || run.recursive || run.skipDone))
+        return tagskop::WriteUsageError(tagskop::kDumpProgram, "--summarize reads reports: it goes with --json alone");
+    if (run.listName != nullptr && !arguments.files.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram,
                                         "extra operand '" + tagskop::EscapeText(arguments.files.front())
                                             + "'\nfile operands cannot be combined with --files0-from");
-    if (listName == nullptr && arguments.files.empty())
+    if (run.listName == nullptr && arguments.files.empty())
         return tagskop::WriteUsageError(tagskop::kDumpProgram, "missing file operand");
+    settings.view = check ? tagskop::DumpView::Check
+        : tree            ? tagskop::DumpView::Tree
+        : svg             ? tagskop::DumpView::Svg
+        : map             ? tagskop::DumpView::Map
+                          : tagskop::DumpView::Table;
 
+    if (run.summarize)
+        return Summarize(arguments.files, settings.json);
     // The table shows a regional date in local time and a decimal separator
     // for every file: it takes the locale and, as one run is short, the
     // zone's rules once at its start. The other views show neither: they take
-    // the locale for a message only, and the zone's rules never.
-    const bool table = !map && !check && !tree;
-    if (table) {
+    // the locale for a message only, and the zone's rules never; but workers
+    // take it before they start, as the locale must not change under a
+    // thread that reads it.
+    const bool table = settings.view == tagskop::DumpView::Table;
+    if (table || run.jobs > 1)
         tagskop::TakeUsersLocale();
+    if (table) {
         tagskop::TakeTimeZoneRules();
     }
 
+    tagskop::DoneFiles done;
+    bool allWalked = true;
+    if (run.skipDone)
+        allWalked = done.Read(run.skipDone, STDOUT_FILENO);
+
+    const char* listName = run.listName;
     const bool fromInput = listName != nullptr && std::string_view(listName) == "-";
     const int descriptor = listName == nullptr ? -1 : fromInput ? STDIN_FILENO : ::open(listName, O_RDONLY | O_CLOEXEC);
     if (listName != nullptr && descriptor < 0)
         return CannotReadNames(listName, errno);
     std::optional<tagskop::NameList> list;
-    if (listName != nullptr)
+    std::unique_ptr<tagskop::ItemSource> names;
+    if (listName != nullptr) {
         list.emplace(descriptor);
-    std::size_t nextFile = 0;
-    const NextName next = [&](std::string& name) {
-        if (list)
-            return list->Next(name);
-        if (nextFile == arguments.files.size())
-            return false;
-        name = arguments.files[nextFile++];
-        return true;
-    };
+        names = std::make_unique<tagskop::ListItems>(*list, tagskop::EscapeText(listName));
+    } else {
+        names = std::make_unique<tagskop::OperandItems>(arguments.files);
+    }
+    std::optional<tagskop::WalkedItems> walked;
+    tagskop::ItemSource* items = names.get();
+    if (run.recursive)
+        items = &walked.emplace(*items);
+    std::optional<tagskop::UndoneItems> undone;
+    if (run.skipDone)
+        items = &undone.emplace(*items, done);
 
     tagskop::DumpOutput out(STDOUT_FILENO);
-    bool allWalked = true;
-    if (table) {
-        allWalked = DumpTables(next, listName, json, out);
+    if (settings.view == tagskop::DumpView::Svg) {
+        allWalked = DrawAll(*items, out) && allWalked;
     } else {
-        const std::vector<std::string> files = AllNames(next, listName, allWalked, out);
-        if (tree) {
-            allWalked = DumpTrees(files, json, shown, std::move(treeSettings), out) && allWalked;
-        } else {
-            const auto view = check ? tagskop::AuditView::Check
-                : svg               ? tagskop::AuditView::Svg
-                                    : tagskop::AuditView::Map;
-            allWalked = tagskop::RunAuditView(view, json, files, out, profiles, decode) && allWalked;
+        RunWatch watch(settings, run);
+        allWalked = tagskop::RunBatch(settings, *items, run.jobs, out, watch) && allWalked;
+        if (list && list->ReadError() != 0) {
+            out.Flush();
+            CannotReadNames(listName, list->ReadError());
+            allWalked = false;
         }
-    }
-    if (list && list->ReadError() != 0) {
-        out.Flush();
-        CannotReadNames(listName, list->ReadError());
-        allWalked = false;
+        watch.End(out, settings.json);
     }
     if (list && !fromInput)
         ::close(descriptor);

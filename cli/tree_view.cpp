@@ -15,16 +15,16 @@ namespace {
 
 using anatomy::HeaderProblem;
 
-bool Fail(const std::string& path, TreeWriter& writer, DumpOutput& out, const std::string& text)
+std::optional<std::string> Fail(const std::string& path, TreeWriter& writer, DumpOutput& out, const std::string& text)
 {
     writer.End(&text);
     WriteFileMessage(out, path, text);
-    return false;
+    return text;
 }
 
 } // namespace
 
-bool DumpTree(const std::string& path, int index, TreeWriter& writer, DumpOutput& out)
+std::optional<std::string> DumpTree(const std::string& path, int index, TreeWriter& writer, DumpOutput& out)
 {
     TreeFileFacts facts{path, std::nullopt, std::nullopt};
     const std::optional<struct stat> status = QueryPath(path);
@@ -46,7 +46,7 @@ bool DumpTree(const std::string& path, int index, TreeWriter& writer, DumpOutput
     if (const std::optional<std::string> missing = writer.MissingIfd())
         return Fail(path, writer, out, *missing);
     writer.End(nullptr);
-    return true;
+    return std::nullopt;
 }
 
 } // namespace tagskop

@@ -6,11 +6,28 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace tagskop {
+namespace {
+
+std::function<void()>& BeforeMessage()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void SetBeforeMessage(std::function<void()> hook)
+{
+    BeforeMessage() = std::move(hook);
+}
 
 void WriteMessage(std::string_view program, std::string_view text)
 {
+    if (BeforeMessage())
+        BeforeMessage()();
     std::string line(program);
     line.append(": ");
     line.append(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace tagskop {
@@ -7,6 +8,11 @@ namespace tagskop {
 // Every message of both programs in one form: "PROGRAM: TEXT" and a newline
 // on stderr.
 void WriteMessage(std::string_view program, std::string_view text);
+
+// What is done before each message is written (the progress line of a run
+// erases itself there, so that the message stands alone on its line); an
+// empty function for nothing. Messages and the hook belong to one thread.
+void SetBeforeMessage(std::function<void()> hook);
 
 // The message for an output that could not be written, with the system's
 // reason for errorNumber.

@@ -6,7 +6,8 @@ namespace tagskop {
 
 BlockArena& ReadAheadSource::RunArena()
 {
-    static BlockArena arena(kBlockSize, kBlockBudget, kReuseFrom);
+    // One arena per thread: a batch's workers each read their own file.
+    static thread_local BlockArena arena(kBlockSize, kBlockBudget, kReuseFrom);
     return arena;
 }
 

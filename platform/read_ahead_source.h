@@ -37,7 +37,7 @@ public:
     static constexpr std::size_t kReuseFrom = 16;
     static constexpr std::size_t kMaxReuses = 3 * kBlockBudget;
 
-    // The arena of the run's files: a small file, or a walk that moves on,
+    // The arena of the run's files on the calling thread: a small file, or a walk that moves on,
     // holds no more than the blocks before reuse, which lie in ordinary
     // pages; huge pages only for the rest.
     static BlockArena& RunArena();

@@ -14,14 +14,15 @@
 #          rsvg-convert (librsvg2-bin) to render the dump's SVG picture, GDAL
 #          (gdal-bin) to make GeoTIFF files and listgeo (geotiff-bin) to read
 #          their keys, GDAL's validator of cloud-optimised GeoTIFFs
-#          (python3-gdal) for the cog profile's comparison, and strace, which
-#          shows the files the dump opens
+#          (python3-gdal) for the cog profile's comparison, strace, which
+#          shows the files the dump opens, and Pillow for the check of real
+#          writers' files
 #   fuzz   what the fuzzer adds: clang with its libFuzzer runtime
 set -euo pipefail
 
 declare -A sets=(
   [build]="cmake ninja-build g++ pkg-config libtiff-dev qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core qt6-translations-l10n qt6-wayland"
-  [tests]="libgtest-dev locales tzdata xvfb xauth xdotool x11-utils libtiff-tools imagemagick coreutils desktop-file-utils appstream weston mandoc python3 jq librsvg2-bin gdal-bin geotiff-bin python3-gdal strace"
+  [tests]="libgtest-dev locales tzdata xvfb xauth xdotool x11-utils libtiff-tools imagemagick coreutils desktop-file-utils appstream weston mandoc python3 jq librsvg2-bin gdal-bin geotiff-bin python3-gdal strace python3-pil"
   [fuzz]="clang libclang-rt-14-dev"
 )
 

@@ -219,10 +219,10 @@ const std::vector<FaultCase>& Cases()
          Severity::Error,
          kNextOffset},
         // A SubIFD whose chain joins the chain of the SubIFD before it names
-        // one IFD twice; it does not loop.
+        // one IFD twice; it does not loop. The SubIFDs hold no image.
         {"SubIfdChainJoinsAnother",
          "shared-range",
-         {},
+         {"no-image-data"},
          [](ImageFile& f) {
              const std::size_t joined = f.b.Size();
              f.b.AppendIfd({f.b.Inline(254, 4, {0}, 4)});
@@ -534,7 +534,8 @@ TEST(PlantedFaults, FindingsOfOneIdInOneIfdAreBounded)
 // finding-limit counts the rest by severity, as severe as the worst of them,
 // so that a file whose errors are left out still fails. A chain of IFDs, each
 // of 89 entries of a type TIFF does not define (warnings, below the bound of
-// one id per IFD) and one whose values begin past the end (an error).
+// one id per IFD) and one whose values begin past the end (an error), and
+// no image data (an error).
 TEST(PlantedFaults, FindingsOfOneFileAreBounded)
 {
     constexpr std::size_t kIfds = 100, kUnknown = 89;
@@ -559,7 +560,8 @@ TEST(PlantedFaults, FindingsOfOneFileAreBounded)
     std::uint64_t errors = 0, warnings = 0;
     for (std::size_t i = 0; i < limit; ++i) {
         const Finding& finding = findings[i];
-        ASSERT_TRUE(finding.id == FindingId::UnknownType || finding.id == FindingId::ValuesPastEnd)
+        ASSERT_TRUE(finding.id == FindingId::UnknownType || finding.id == FindingId::ValuesPastEnd
+                    || finding.id == FindingId::NoImageData)
             << KindOf(finding.id).name << ": " << finding.text;
         ++(SeverityOf(finding) == Severity::Error ? errors : warnings);
     }
@@ -567,7 +569,7 @@ TEST(PlantedFaults, FindingsOfOneFileAreBounded)
     EXPECT_EQ(more.id, FindingId::FindingLimit);
     EXPECT_EQ(SeverityOf(more), Severity::Error);
     EXPECT_EQ(more.path, "");
-    const std::uint64_t errorsLeft = kIfds - errors, warningsLeft = kIfds * kUnknown - warnings;
+    const std::uint64_t errorsLeft = 2 * kIfds - errors, warningsLeft = kIfds * kUnknown - warnings;
     EXPECT_EQ(more.text,
               "The file has " + std::to_string(errorsLeft + warningsLeft) + " more findings than the "
                   + std::to_string(limit) + " listed of one file (one per 32 bytes of the file and 4096 besides): "

@@ -142,13 +142,15 @@ TEST(CheckView, ErrorGivesExitOneAndEveryFileIsListed)
     const std::string loop = dir.Write("loop.tif", GreyImage(true));
     const std::string grey = dir.Write("grey.tif", GreyImage());
     const ProgramRun run = testing::RunDump({"--check", loop, grey});
-    EXPECT_EQ(run.out,
-              "==> " + loop
-                  + " <==\noffset\tseverity\tid\tpath\ttag\ttext\n"
-                    "122\terror\tifd-loop\tIFD0\t\tThe next offset of IFD0 is 12, where IFD0 was read "
-                    "already on the way there: the chain loops.\n"
-                    "summary\terrors 1\twarnings 0\tnotes 0\tprofiles -\n\n==> "
-                  + grey + " <==\noffset\tseverity\tid\tpath\ttag\ttext\nsummary\terrors 0\twarnings 0\tnotes 0\tprofiles -\n");
+    EXPECT_EQ(
+        run.out,
+        "==> " + loop
+            + " <==\noffset\tseverity\tid\tpath\ttag\ttext\n"
+              "122\terror\tifd-loop\tIFD0\t\tThe next offset of IFD0 is 12, where IFD0 was read "
+              "already on the way there: the chain loops.\n"
+              "summary\terrors 1\twarnings 0\tnotes 0\tprofiles -\n\n==> "
+            + grey
+            + " <==\noffset\tseverity\tid\tpath\ttag\ttext\nsummary\terrors 0\twarnings 0\tnotes 0\tprofiles -\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 1);
 }
@@ -157,13 +159,15 @@ TEST(CheckView, JsonListsTheFindingsAndTheirCounts)
 {
     const TempDir dir;
     const std::string loop = dir.Write("loop.tif", GreyImage(true));
+    testing::SetModificationTime(loop, testing::kWrittenAt);
     const ProgramRun run = testing::RunDump({"--json", "--check", loop});
     EXPECT_EQ(run.out,
               "{\"name\":\"" + loop
                   + "\",\"findings\":[{\"offset\":122,\"severity\":\"error\",\"id\":\"ifd-loop\","
                     "\"path\":\"IFD0\",\"tag\":null,\"text\":\"The next offset of IFD0 is 12, where IFD0 was "
                     "read already on the way there: the chain loops.\"}],"
-                    "\"summary\":{\"errors\":1,\"warnings\":0,\"notes\":0},\"profiles\":[],\"error\":null}\n");
+                    "\"summary\":{\"errors\":1,\"warnings\":0,\"notes\":0},\"profiles\":[],\"error\":null,"
+                    "\"size\":126,\"modified\":\"2004-12-24T13:45:11.000000000Z\",\"writer\":null}\n");
     EXPECT_EQ(run.exitCode, 1);
 }
 
@@ -179,7 +183,8 @@ TEST(CheckView, FileThatCannotBeOpenedHasOnlyItsMessage)
     EXPECT_EQ(json.out,
               "{\"name\":\"" + missing
                   + "\",\"findings\":[],\"summary\":{\"errors\":0,\"warnings\":0,\"notes\":0},"
-                    "\"profiles\":[],\"error\":\"No such file or directory\"}\n");
+                    "\"profiles\":[],\"error\":\"No such file or directory\",\"size\":null,\"modified\":null,"
+                    "\"writer\":null}\n");
 }
 
 struct UsageCase {

@@ -281,7 +281,8 @@ TEST_F(DumpTest, NamesFromAListAreViewedAsNamedFilesAre)
         EXPECT_EQ(listed.out, named.out);
         EXPECT_EQ(listed.err, "tagskop-dump: -:2: invalid zero-length file name\n");
         EXPECT_EQ(listed.exitCode, 1);
-        EXPECT_EQ(named.exitCode, 0) << named.err;
+        // The files hold no image: --check reports it as an error.
+        EXPECT_EQ(named.exitCode, std::string_view(view) == "--check" ? 1 : 0) << named.err;
     }
 }
 

@@ -68,8 +68,12 @@ TEST_P(LocaleUseTest, LocaleIsReadOnlyForATextThatNeedsIt)
     if (const std::string why = CannotTrace(); !why.empty())
         GTEST_SKIP() << why;
     const TempDir dir;
+    // A grey image of one pixel, its byte and a pad byte before the IFD.
     testing::TiffBuilder tiff;
-    tiff.AppendDirectory({tiff.Short(0x0100, 1), tiff.Short(0x0101, 1)});
+    tiff.AppendBytes({0x80, 0});
+    tiff.SetFirstOffset(10);
+    tiff.AppendDirectory({tiff.Short(0x0100, 1), tiff.Short(0x0101, 1), tiff.Short(0x0106, 1), tiff.Long(0x0111, 8),
+                          tiff.Long(0x0117, 1)});
     const std::string path = c.file == File::Missing ? dir.Path() + "/missing.tif" : dir.Write("good.tif", tiff.Bytes());
     const std::string log = dir.Path() + "/calls.txt";
 

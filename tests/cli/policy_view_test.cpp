@@ -47,7 +47,8 @@ TEST(PolicyView, RuleBrokenIsAnErrorOfTheFile)
                            "in IFD0 holds 512.\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("\nsummary\terrors 2\twarnings 0\tnotes 0\tprofiles cog\n"), std::string::npos) << run.out;
+    // The made COG's uncompressed tiles are stand-ins of 8 bytes: each IFD warns once.
+    EXPECT_NE(run.out.find("\nsummary\terrors 2\twarnings 2\tnotes 0\tprofiles cog\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.exitCode, 1);
 }
 
@@ -59,10 +60,11 @@ TEST(PolicyView, ProfileAskedForAddsItsFindingsAndBothFormsNameWhatTheFileMeets)
     const std::string cog = dir.Write("cog.tif", testing::MakeCogFile(ByteOrder::Little, false, layout).bytes);
     const ProgramRun quiet = testing::RunDump({"--check", "--json", cog});
     EXPECT_EQ(quiet.out.find("cog-no-overviews"), std::string::npos) << quiet.out;
-    EXPECT_NE(quiet.out.find(",\"profiles\":[\"cog\"],\"error\":null}\n"), std::string::npos) << quiet.out;
+    EXPECT_NE(quiet.out.find(",\"profiles\":[\"cog\"],\"error\":null,"), std::string::npos) << quiet.out;
     const ProgramRun asked = testing::RunDump({"--check", "--profile=cog", cog});
     EXPECT_NE(asked.out.find("\twarning\tcog-no-overviews\tIFD0\t\t"), std::string::npos) << asked.out;
-    EXPECT_NE(asked.out.find("\nsummary\terrors 0\twarnings 1\tnotes 0\tprofiles cog\n"), std::string::npos)
+    // Beside block-size-uncompressed: the made COG's tiles are stand-ins of 8 bytes.
+    EXPECT_NE(asked.out.find("\nsummary\terrors 0\twarnings 2\tnotes 0\tprofiles cog\n"), std::string::npos)
         << asked.out;
     EXPECT_EQ(asked.exitCode, 0);
 }
