@@ -13,7 +13,7 @@ constexpr std::array<EnumValue, 3> kSubfileType{{
     {3, "page of a multi-page image"},
 }};
 
-constexpr std::array<EnumValue, 32> kCompression{{
+constexpr std::array<EnumValue, 33> kCompression{{
     {1, "none"},
     {2, "CCITT RLE"},
     {3, "CCITT Group 3 fax"},
@@ -45,10 +45,11 @@ constexpr std::array<EnumValue, 32> kCompression{{
     {34925, "LZMA2"},
     {50000, "ZSTD"},
     {50001, "WebP"},
+    {50002, "JPEG XL (libtiff)"},
     {52546, "JPEG XL"},
 }};
 
-constexpr std::array<EnumValue, 15> kPhotometric{{
+constexpr std::array<EnumValue, 16> kPhotometric{{
     {0, "WhiteIsZero"},
     {1, "BlackIsZero"},
     {2, "RGB"},
@@ -64,6 +65,7 @@ constexpr std::array<EnumValue, 15> kPhotometric{{
     {32845, "LogLuv"},
     {34892, "LinearRaw"},
     {51177, "depth map"},
+    {52527, "photometric mask"},
 }};
 
 constexpr std::array<EnumValue, 3> kThreshholding{{
@@ -99,10 +101,14 @@ constexpr std::array<EnumValue, 3> kResolutionUnit{{
     {3, "centimeter"},
 }};
 
-constexpr std::array<EnumValue, 3> kPredictor{{
+constexpr std::array<EnumValue, 7> kPredictor{{
     {1, "none"},
     {2, "horizontal differencing"},
     {3, "floating point"},
+    {34892, "horizontal differencing, 2 samples (DNG)"},
+    {34893, "horizontal differencing, 4 samples (DNG)"},
+    {34894, "floating point, 2 samples (DNG)"},
+    {34895, "floating point, 4 samples (DNG)"},
 }};
 
 constexpr std::array<EnumValue, 2> kInkSet{{

@@ -3,6 +3,7 @@
 #include "analysis/byte_source.h"
 #include "anatomy/entry_values.h"
 #include "anatomy/structure.h"
+#include "anatomy/tag_numbers.h"
 #include "anatomy/value_cursor.h"
 
 #include <cstdint>
@@ -10,17 +11,6 @@
 #include <vector>
 
 namespace tagskop::anatomy {
-
-namespace tag {
-
-inline constexpr std::uint16_t kModelPixelScale = 33550;
-inline constexpr std::uint16_t kModelTiepoint = 33922;
-inline constexpr std::uint16_t kModelTransformation = 34264;
-inline constexpr std::uint16_t kGeoKeyDirectory = 34735;
-inline constexpr std::uint16_t kGeoDoubleParams = 34736;
-inline constexpr std::uint16_t kGeoAsciiParams = 34737;
-
-} // namespace tag
 
 // One key of a GeoKeyDirectory as stored: four SHORTs.
 struct GeoKey {

@@ -20,6 +20,7 @@ namespace tagskop::audit {
 namespace {
 
 using testing::ImageFixture;
+using testing::Rgb;
 
 // What the profile makes of a file: the ids of its findings and what the file meets.
 struct Verdict {
@@ -63,15 +64,6 @@ struct ClassCase {
 void PrintTo(const ClassCase& c, std::ostream* os)
 {
     *os << c.name;
-}
-
-void Rgb(ImageFixture& f)
-{
-    f.Set(262, 3, {2});
-    f.Set(277, 3, {3});
-    f.Set(258, 3, {8, 8, 8});
-    f.Set(273, 4, {f.Data(), f.Data() + 24});
-    f.Set(279, 4, {24, 24});
 }
 
 void Bilevel(ImageFixture& f)

@@ -149,6 +149,16 @@ private:
     bool big_;
 };
 
+// Makes f an RGB image of 8 bits per sample, each strip 2 rows of 12 bytes.
+inline void Rgb(ImageFixture& f)
+{
+    f.Set(262, 3, {2});
+    f.Set(277, 3, {3});
+    f.Set(258, 3, {8, 8, 8});
+    f.Set(273, 4, {f.Data(), f.Data() + 24});
+    f.Set(279, 4, {24, 24});
+}
+
 // The name of a case of an image in both byte orders and both formats:
 // Name_II_Classic, Name_MM_BigTIFF.
 template <typename Case>

@@ -19,6 +19,7 @@ namespace tagskop::audit {
 namespace {
 
 using testing::ImageFixture;
+using testing::Rgb;
 using Written = ImageFixture::Written;
 
 std::vector<Finding> FindingsOf(const Written& written)
@@ -66,16 +67,6 @@ void Tiled(ImageFixture& f, std::uint64_t width = 16)
     f.Set(323, 3, {16});
     f.Set(324, 4, {f.Data()});
     f.Set(325, 4, {width * 16});
-}
-
-// An RGB image of 8 bits per sample, each strip 2 rows of 12 bytes.
-void Rgb(ImageFixture& f)
-{
-    f.Set(262, 3, {2});
-    f.Set(277, 3, {3});
-    f.Set(258, 3, {8, 8, 8});
-    f.Set(273, 4, {f.Data(), f.Data() + 24});
-    f.Set(279, 4, {24, 24});
 }
 
 // A grey image of two samples of 8 bits, each strip 2 rows of 8 bytes.
