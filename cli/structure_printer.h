@@ -183,10 +183,10 @@ private:
     DumpOutput& out_;
     bool headed_;
     std::vector<bool> listsShown_; // of each list begun: whether the TSV holds its items
-    std::string_view heading_; // of the list begun, until the next line
+    std::string_view heading_;     // of the list begun, until the next line
     const TsvLine* lastLine_ = nullptr;
     std::array<ColumnPlan, kTsvLineCount> plans_{}; // one per kind
-    std::string values_; // an entry's values, whose length has no bound
+    std::string values_;                            // an entry's values, whose length has no bound
 };
 
 // The JSON back end: one object per file on one line (JSON Lines), its

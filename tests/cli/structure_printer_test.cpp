@@ -2,10 +2,13 @@
 // lines and as one JSON object per file.
 #include "cli/structure_printer.h"
 
+#include "analysis/field_types.h"
+
 #include "tests/cli/captured_output.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -112,6 +115,64 @@ TEST(StructurePrinter, WhatAFormDoesNotHoldIsLeftOut)
     EXPECT_EQ(testing::CapturedOutput([&](DumpOutput& out) { print(TsvPrinter(out, false)); }), "coverage\ta\tb\n");
     EXPECT_EQ(testing::CapturedOutput([&](DumpOutput& out) { print(JsonPrinter(out)); }),
               "{\"name\":\"x\",\"regions\":[],\"summary\":{\"errors\":0}}\n");
+}
+
+// Records of one kind whose fields come in another order, or with another key
+// in place of one, still put each field in its own column.
+TEST(StructurePrinter, TsvColumnsFollowEachRecordsKeys)
+{
+    const std::string printed = testing::CapturedOutput([](DumpOutput& out) {
+        TsvPrinter printer(out, false);
+        printer.BeginFile("x", 0);
+        printer.Write(Record("link").Add("path", Cells{"A"}).Add("offset", std::uint64_t{1}).Add("reason", Cells{"r"}));
+        printer.Write(Record("link").Add("reason", Cells{"s"}).Add("path", Cells{"B"}).Add("offset", std::uint64_t{2}));
+        printer.Write(Record("link").Add("reason", Cells{"t"}).Add("path", Cells{"C"}).Add("offset", std::uint64_t{3}));
+        printer.Write(Record("link").Add("path", Cells{"D"}).Add("offset", std::uint64_t{4}).Add("other", Cells{"u"}));
+        printer.Write(Record("link").Add("path", Cells{"E"}).Add("offset", std::uint64_t{5}).Add("reason", Cells{"v"}));
+        printer.EndFile();
+    });
+    EXPECT_EQ(printed, "link\tA\t1\tr\nlink\tB\t2\ts\nlink\tC\t3\tt\nlink\tD\t4\t\nlink\tE\t5\tv\n");
+}
+
+// The values cell of each kind of list, and what was left out after them.
+TEST(StructurePrinter, TsvValuesOfEachKind)
+{
+    using anatomy::Ratio;
+    struct Case {
+        const char* what;
+        anatomy::ValueList values;
+        std::uint16_t type;
+        bool complete;
+        std::uint64_t count;
+        std::uint64_t inFile;
+        std::string cell;
+    };
+    const Case cases[] = {
+        {"unsigned", std::vector<std::uint64_t>{0, 18446744073709551615u}, kLong8, true, 2, 2,
+         "0 18446744073709551615"},
+        {"signed", std::vector<std::int64_t>{-5, INT64_MIN}, kSLong8, true, 2, 2, "-5 -9223372036854775808"},
+        {"none read of a cut area", std::vector<std::uint64_t>{}, kShort, false, 3, 0,
+         "... (0 of 3 values in the file)"},
+        {"beyond the cap", std::vector<std::uint64_t>{7}, kShort, false, 9, 9, "7 ... (9 values)"},
+        {"signed beyond the cap", std::vector<std::int64_t>{-1}, kSShort, false, 2, 1,
+         "-1 ... (1 of 2 values in the file)"},
+        {"texts", std::string("ab\0c\td\0", 7), kAscii, true, 7, 7, "ab\\x00c\\td"},
+        {"an empty text cut", std::string(1, '\0'), kAscii, false, 4, 4, "... (4 values)"},
+        {"quotients", std::vector<Ratio<std::uint32_t>>{{1, 2}, {3, 0}}, kRational, true, 2, 2, "0.5 (1/2) (3/0)"},
+        {"signed quotients", std::vector<Ratio<std::int32_t>>{{-1, 4}}, kSRational, false, 2, 2,
+         "-0.25 (-1/4) ... (2 values)"},
+        {"reals", std::vector<double>{0.25, -2}, kDouble, true, 2, 2, "0.25 -2"},
+    };
+    for (const Case& c : cases) {
+        const std::string printed = testing::CapturedOutput([&](DumpOutput& out) {
+            TsvPrinter printer(out, false);
+            printer.BeginFile("x", 0);
+            printer.Write(
+                Record("entry").Add("values", EntryValuesField{&c.values, c.type, c.complete, c.count, c.inFile}));
+            printer.EndFile();
+        });
+        EXPECT_EQ(printed, "entry\t\t\t\t\t\t\t\t\t" + c.cell + "\t\t\n") << c.what;
+    }
 }
 
 } // namespace
