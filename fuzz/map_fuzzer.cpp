@@ -6,11 +6,12 @@
 // 100%, nothing unreferenced after the map's limit,
 // every IFD and value area the reader met in the map as its own region, and
 // findings of the catalogue only, no more of one file than its bound, a
-// finding-limit only as the last of them.
+// finding-limit only as the last of them, the profiles' findings among them.
 #include "analysis/memory_source.h"
 #include "anatomy/structure.h"
 #include "audit/file_audit.h"
 #include "audit/finding_cap.h"
+#include "audit/profiles.h"
 #include "fuzz/invariant.h"
 
 #include <cstdio>
@@ -147,7 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     MemorySource source(bytes);
     Findings findings;
-    const AuditOutcome outcome = AuditFile(source, size, &findings);
+    // Every profile asked for, so that their findings are checked too.
+    ProfileChoice profiles;
+    for (const ProfileKind& kind : ProfileKinds())
+        profiles.asked.push_back(&kind);
+    const AuditOutcome outcome = AuditFile(source, size, &findings, &profiles);
     Check(findings.count <= FileFindingBound::Limit(size) + (findings.limitSeen ? 1 : 0),
           "more findings than the bound of one file");
     CheckRegions(outcome.map);
