@@ -29,9 +29,6 @@ constexpr std::uint64_t kMask = 4;
 // The bytes read around one block: its leader, and its last 4 bytes with the trailer.
 constexpr std::uint64_t kBytesPerBlockCheck = 12;
 
-constexpr std::array<std::uint16_t, 6> kGeoreferencing{kModelPixelScale, kModelTiepoint,   kModelTransformation,
-                                                       kGeoKeyDirectory, kGeoDoubleParams, kGeoAsciiParams};
-
 // The first value of an entry of unsigned numbers: from its value field where
 // it stands there, as it does for every tag read here in a real file.
 std::optional<std::uint64_t> FirstValue(AuditContext& context, const anatomy::Entry* entry)
