@@ -10,7 +10,6 @@
 #include "decode/libtiff_file.h"
 #include "decode/stored_checksum.h"
 #include "decode/stream_end.h"
-#include "platform/block_arena.h"
 #include "platform/read_ahead_source.h"
 #include "platform/read_only_file.h"
 
@@ -425,11 +424,11 @@ std::vector<IfdBlockTally> DecodePath(const std::string& path, audit::FindingSin
     if (!file)
         return {};
     const auto size = static_cast<std::uint64_t>(file->Size());
-    // The structure through read-ahead, as the audit reads it, from an arena
-    // of the pass's own so that it runs on any thread; the blocks straight
-    // from the file.
-    BlockArena arena(ReadAheadSource::kBlockSize, ReadAheadSource::kReuseFrom, ReadAheadSource::kReuseFrom);
-    ReadAheadSource structure(*file, size, arena, ReadAheadSource::kReuseFrom);
+    // The structure through read-ahead, as the audit reads it, from the
+    // run's arena of this thread (the audit's source has ended by now): a
+    // mapping made and unmapped for every file would cost each worker the
+    // others' page-table flushes. The blocks straight from the file.
+    ReadAheadSource structure(*file, size, ReadAheadSource::RunArena(), ReadAheadSource::kReuseFrom);
     return Decode(structure, *file, size, sink);
 }
 
