@@ -1,10 +1,12 @@
 #pragma once
 
 #include "audit/file_audit.h"
+#include "decode/block_tally.h"
 
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace tagskop {
 
@@ -19,12 +21,19 @@ struct PathAudit {
     std::optional<struct stat> status;
     // The Software text of IFD0 (SoftwareName), where the file was read.
     std::optional<std::string> writer;
+    // What became of the blocks, where they were decoded.
+    std::optional<std::vector<decode::IfdBlockTally>> blocks;
 };
 
-// Opens the regular file at path, as the dump opens a file, and audits it;
-// sink receives its findings where one is given, and profiles run beside
-// the structure's checks where given.
-PathAudit AuditPath(const std::string& path, audit::FindingSink* sink,
-                    const audit::ProfileChoice* profiles = nullptr);
+// What an audit is to do beside the structure's checks.
+struct AuditAsked {
+    audit::FindingSink* sink = nullptr;                // receives the findings, where given
+    const audit::ProfileChoice* profiles = nullptr;    // run beside the checks, where given
+    bool decode = false; // every block decoded after the checks, its findings to sink
+};
+
+// Opens the regular file at path, as the dump opens a file, and audits it
+// as asked, reading it through one read-ahead for every step.
+PathAudit AuditPath(const std::string& path, const AuditAsked& asked = {});
 
 } // namespace tagskop

@@ -10,7 +10,6 @@
 #include "cli/map_view.h"
 #include "cli/structure_printer.h"
 #include "cli/system_text.h"
-#include "decode/decode_pass.h"
 
 #include <cstring>
 #include <optional>
@@ -48,7 +47,7 @@ bool DrawPicture(const std::vector<std::string>& files, DumpOutput& out)
     audit::SvgPicture picture;
     bool allGood = true;
     for (const std::string& path : files) {
-        const PathAudit audit = AuditPath(path, nullptr);
+        const PathAudit audit = AuditPath(path);
         picture.AddBand(EscapeText(path), audit.outcome ? audit.outcome->map : audit::ByteMap{}, audit.failure);
         allGood = Reported(out, path, audit) && allGood;
     }
@@ -67,17 +66,16 @@ FileResult WriteAuditView(const ViewSettings& settings, StructurePrinter& printe
     printer.BeginFile(path, index);
     PathAudit audit;
     if (settings.view == DumpView::Map) {
-        audit = AuditPath(path, nullptr);
+        audit = AuditPath(path);
         WriteMap(printer, audit);
     } else {
         FindingWriter writer(printer, settings.findings, result.record);
-        audit = AuditPath(path, &writer, &settings.profiles);
-        std::optional<std::vector<decode::IfdBlockTally>> blocks;
-        if (settings.decode)
-            blocks = audit.outcome && audit.outcome->header ? decode::DecodePath(path, writer)
-                                                            : std::vector<decode::IfdBlockTally>{};
+        audit = AuditPath(path, {&writer, &settings.profiles, settings.decode});
+        if (settings.decode && !audit.blocks)
+            audit.blocks.emplace();
         writer.End(audit.outcome.has_value(), audit.failure,
-                   audit.outcome ? audit.outcome->profiles : std::vector<std::string>{}, blocks ? &*blocks : nullptr);
+                   audit.outcome ? audit.outcome->profiles : std::vector<std::string>{},
+                   audit.blocks ? &*audit.blocks : nullptr);
         WriteFileFacts(printer, audit);
         result.good = writer.Count(audit::Severity::Error) == 0;
     }

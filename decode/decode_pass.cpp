@@ -10,8 +10,6 @@
 #include "decode/libtiff_file.h"
 #include "decode/stored_checksum.h"
 #include "decode/stream_end.h"
-#include "platform/read_ahead_source.h"
-#include "platform/read_only_file.h"
 
 #include <algorithm>
 #include <array>
@@ -395,10 +393,8 @@ private:
 
 } // namespace
 
-namespace {
-
-std::vector<IfdBlockTally> Decode(ByteSource& structure, ByteSource& data, std::uint64_t fileSize,
-                                  audit::FindingSink& sink)
+std::vector<IfdBlockTally> DecodeBlocks(ByteSource& structure, ByteSource& data, std::uint64_t fileSize,
+                                        audit::FindingSink& sink)
 {
     audit::FileFindingBound bound(sink, fileSize);
     audit::FindingCap cap(bound);
@@ -408,28 +404,6 @@ std::vector<IfdBlockTally> Decode(ByteSource& structure, ByteSource& data, std::
     cap.EndFile();
     bound.EndFile();
     return decoder.Tallies();
-}
-
-} // namespace
-
-std::vector<IfdBlockTally> DecodeBlocks(ByteSource& file, std::uint64_t fileSize, audit::FindingSink& sink)
-{
-    return Decode(file, file, fileSize, sink);
-}
-
-std::vector<IfdBlockTally> DecodePath(const std::string& path, audit::FindingSink& sink)
-{
-    OpenFailure failure;
-    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path, failure);
-    if (!file)
-        return {};
-    const auto size = static_cast<std::uint64_t>(file->Size());
-    // The structure through read-ahead, as the audit reads it, from the
-    // run's arena of this thread (the audit's source has ended by now): a
-    // mapping made and unmapped for every file would cost each worker the
-    // others' page-table flushes. The blocks straight from the file.
-    ReadAheadSource structure(*file, size, ReadAheadSource::RunArena(), ReadAheadSource::kReuseFrom);
-    return Decode(structure, *file, size, sink);
 }
 
 } // namespace tagskop::decode

@@ -25,10 +25,10 @@ inline constexpr std::uint64_t kDecodedBesides = std::uint64_t{1} << 30;
 // structure, within the same caps as theirs; returns what became of the
 // blocks of each IFD that has any, in the order read. Memory: the largest
 // block decoded (at most kMaxBlockBytes) and libtiff's state of one IFD.
-std::vector<IfdBlockTally> DecodeBlocks(ByteSource& file, std::uint64_t fileSize, audit::FindingSink& sink);
-
-// Opens the regular file at path as the dump does and decodes its blocks;
-// nothing where it cannot be opened (the audit before said why).
-std::vector<IfdBlockTally> DecodePath(const std::string& path, audit::FindingSink& sink);
+// The structure is read from structure and the blocks from data: two
+// sources of the same bytes, so that a file's blocks can pass by the
+// read-ahead that served its structure, or not.
+std::vector<IfdBlockTally> DecodeBlocks(ByteSource& structure, ByteSource& data, std::uint64_t fileSize,
+                                        audit::FindingSink& sink);
 
 } // namespace tagskop::decode

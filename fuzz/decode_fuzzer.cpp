@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     MemorySource source({data, size});
     Checked sink;
-    const std::vector<decode::IfdBlockTally> tallies = decode::DecodeBlocks(source, size, sink);
+    const std::vector<decode::IfdBlockTally> tallies = decode::DecodeBlocks(source, source, size, sink);
     Check(sink.count <= FileFindingBound::Limit(size) + 1, "more findings than the file's bound");
     std::uint64_t blocks = 0;
     for (const decode::IfdBlockTally& tally : tallies)

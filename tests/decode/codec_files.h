@@ -172,7 +172,7 @@ inline Decoded DecodeBytes(const std::vector<std::uint8_t>& bytes)
 {
     Decoded decoded;
     MemorySource source(bytes);
-    decoded.tallies = decode::DecodeBlocks(source, bytes.size(), decoded.findings);
+    decoded.tallies = decode::DecodeBlocks(source, source, bytes.size(), decoded.findings);
     return decoded;
 }
 
