@@ -3,6 +3,7 @@
 #include "cli/dump_output.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -24,13 +25,56 @@ struct Slot {
     CapturedOutput capture;
     std::vector<FileResult> results; // of the files, in order
     std::exception_ptr error;        // what a view threw, thrown again where the slot's turn comes
+    std::chrono::steady_clock::duration busy{}; // the worker's time on the slot
 };
 
-// The output that a slot's files are to make in all, about, so that the
-// files held wait in a bounded room: a slot takes as many files as make it
-// by the output of the files so far, from 1 to kMostFilesPerSlot.
+// A slot takes as many files as make, by the files so far, about
+// kSlotOutputBytes of output, so that the files held wait in a bounded room,
+// and about kSlotTime of work, so that the last slots of a run of costly
+// files (decoding) leave no worker idle for long; from 1 to kMostFilesPerSlot.
 constexpr std::size_t kSlotOutputBytes = 64 * 1024;
+constexpr std::chrono::steady_clock::duration kSlotTime = std::chrono::milliseconds(2);
 constexpr std::size_t kMostFilesPerSlot = 64;
+
+// Tallies what the written slots took, to size the next ones.
+class SlotPace {
+public:
+    void Add(const Slot& slot, std::uint64_t files)
+    {
+        for (const CapturedOutput::Piece& piece : slot.capture.pieces)
+            bytes_ += piece.text.size();
+        busy_ += slot.busy;
+        files_ += files;
+    }
+
+    std::size_t FilesPerSlot() const
+    {
+        if (files_ == 0)
+            return 1;
+        const std::uint64_t byBytes = kSlotOutputBytes * files_ / (bytes_ + 1);
+        const std::uint64_t byTime = static_cast<std::uint64_t>(kSlotTime.count()) * files_ /
+                                     (static_cast<std::uint64_t>(busy_.count()) + 1);
+        return std::clamp<std::uint64_t>(std::min(byBytes, byTime), 1, kMostFilesPerSlot);
+    }
+
+    // Whether another slot of perSlot files may be handed out beside the
+    // slots and files held (handed out or waiting to be written): 4 slots a
+    // worker, and up to 16 where their output is about that of 4 slots of
+    // kSlotOutputBytes, so that a slow file at the head leaves the other
+    // workers room to go on.
+    bool MayHoldMore(std::size_t slotsHeld, std::size_t filesHeld, std::size_t perSlot, unsigned jobs) const
+    {
+        if (slotsHeld < std::size_t{4} * jobs)
+            return true;
+        if (slotsHeld >= std::size_t{16} * jobs || files_ == 0)
+            return false;
+        return (filesHeld + perSlot) * (bytes_ / files_ + 1) <= std::size_t{4} * jobs * kSlotOutputBytes;
+    }
+
+private:
+    std::uint64_t bytes_ = 0, files_ = 0;
+    std::chrono::steady_clock::duration busy_{};
+};
 
 // Workers that take the slots handed to them in order, each with a view of
 // its own writing to a capture.
@@ -69,7 +113,9 @@ public:
     void AwaitDone(const Slot& slot)
     {
         std::unique_lock lock(mutex_);
+        awaited_ = &slot;
         done_.wait(lock, [&] { return slot.done; });
+        awaited_ = nullptr;
     }
 
 private:
@@ -88,6 +134,7 @@ private:
                 slot = queue_.front();
                 queue_.pop_front();
             }
+            const auto start = std::chrono::steady_clock::now();
             try {
                 int index = slot->firstIndex;
                 for (const RunItem& item : slot->items) {
@@ -100,13 +147,17 @@ private:
                 slot->error = std::current_exception();
             }
             out.Flush();
+            slot->busy = std::chrono::steady_clock::now() - start;
             slot->capture.pieces.swap(capture.pieces);
             capture.pieces.clear();
+            bool awaited = false;
             {
                 const std::lock_guard lock(mutex_);
                 slot->done = true;
+                awaited = awaited_ == slot;
             }
-            done_.notify_one(); // the writer alone waits for it
+            if (awaited) // the writer waits for this slot alone
+                done_.notify_one();
         }
     }
 
@@ -116,6 +167,7 @@ private:
     std::condition_variable work_;
     std::condition_variable done_;
     std::deque<Slot*> queue_;
+    const Slot* awaited_ = nullptr; // the slot the writer waits for
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
@@ -198,15 +250,14 @@ bool RunOnWorkers(const ViewSettings& settings, AheadSource& source, bool headed
     // is never freed under a worker, whatever ends the run.
     std::deque<std::unique_ptr<Slot>> window;
     WorkerPool pool(settings, headed, jobs);
-    const std::size_t held = std::size_t{4} * jobs;
+    std::size_t filesHeld = 0;
     bool taking = true;
     bool allGood = true;
     int index = 0;
-    std::uint64_t bytesWritten = 0, filesWritten = 0;
+    SlotPace pace;
     for (;;) {
-        const std::size_t perSlot = std::clamp<std::uint64_t>(
-            filesWritten == 0 ? 1 : kSlotOutputBytes * filesWritten / (bytesWritten + 1), 1, kMostFilesPerSlot);
-        while (taking && window.size() < held) {
+        const std::size_t perSlot = pace.FilesPerSlot();
+        while (taking && pace.MayHoldMore(window.size(), filesHeld, perSlot, jobs)) {
             auto slot = std::make_unique<Slot>();
             slot->firstIndex = index;
             RunItem item;
@@ -218,6 +269,7 @@ bool RunOnWorkers(const ViewSettings& settings, AheadSource& source, bool headed
                 observer.Counted(static_cast<std::uint64_t>(index));
             if (slot->items.empty())
                 break;
+            filesHeld += slot->items.size();
             pool.Submit(*slot);
             window.push_back(std::move(slot));
         }
@@ -239,9 +291,8 @@ bool RunOnWorkers(const ViewSettings& settings, AheadSource& source, bool headed
             allGood = result.good && allGood;
             observer.Written(&result);
         }
-        for (const CapturedOutput::Piece& piece : head.capture.pieces)
-            bytesWritten += piece.text.size();
-        filesWritten += file;
+        pace.Add(head, file);
+        filesHeld -= head.items.size();
         window.pop_front();
     }
 }
