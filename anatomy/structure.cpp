@@ -203,6 +203,9 @@ private:
             static_cast<std::size_t>(std::min<std::uint64_t>(kEntriesPerRead, count)) * layout_.entrySize;
         if (block_.size() < needed)
             block_.resize(needed);
+        // As many as are at hand, which lie in the file: one allocation
+        // where the IFD's entries grow the list, not one for each doubling.
+        entries_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(kEntriesPerRead, count)));
         std::uint64_t done = 0;
         while (done < count) {
             const std::size_t batch = static_cast<std::size_t>(std::min<std::uint64_t>(kEntriesPerRead, count - done));
