@@ -1,6 +1,7 @@
 #include "audit/file_audit.h"
 
 #include "anatomy/header_text.h"
+#include "audit/writer_name.h"
 #include "audit/audit_context.h"
 #include "audit/entry_checks.h"
 #include "audit/finding_cap.h"
@@ -127,6 +128,11 @@ public:
 
     void OnIfd(const anatomy::Ifd& ifd) override
     {
+        // The main chain's first IFD read is IFD0.
+        if (ifd.depth == 0 && !ifd0Read_) {
+            ifd0Read_ = true;
+            writer_ = WriterName(context_.file, context_.header, context_.fileSize, ifd);
+        }
         const std::uint32_t owner = map_.AddOwner(ifd.path, ifd.kind);
         if (owner != kNoOwner && context_.sink)
             ifdAt_.emplace(ifd.offset, owner);
@@ -169,6 +175,7 @@ public:
     AuditContext& Context() { return context_; }
     MapBuilder& Map() { return map_; }
     std::optional<ProfileRun>& Profiles() { return profiles_; }
+    std::optional<std::string>& Writer() { return writer_; }
 
 private:
     AuditContext context_;
@@ -176,6 +183,8 @@ private:
     // IFDs read, by offset, as far as the map names them: for the findings of links.
     std::unordered_map<std::uint64_t, std::uint32_t> ifdAt_;
     std::optional<ProfileRun> profiles_;
+    bool ifd0Read_ = false;
+    std::optional<std::string> writer_;
 };
 
 } // namespace
@@ -193,6 +202,7 @@ AuditOutcome AuditFile(ByteSource& file, std::uint64_t fileSize, FindingSink* si
     const anatomy::StructureOutcome read = anatomy::ReadStructure(file, fileSize, auditor);
     outcome.problem = read.problem;
     outcome.header = read.header;
+    outcome.writer = std::move(auditor.Writer());
     AuditContext& context = auditor.Context();
     outcome.problemText = anatomy::HeaderProblemText(read);
     if (outcome.problem != HeaderProblem::None)

@@ -19,6 +19,7 @@ struct AuditOutcome {
     std::string problemText;                        // the header's fault in one sentence; empty for None
     ByteMap map;
     std::vector<std::string> profiles; // the names of what the file meets, where profiles were run
+    std::optional<std::string> writer; // the Software text of IFD0 (WriterName), where read
 };
 
 // Reads the whole structure of a file of fileSize bytes once and makes its

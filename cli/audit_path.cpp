@@ -1,6 +1,5 @@
 #include "cli/audit_path.h"
 
-#include "cli/software_name.h"
 #include "cli/system_text.h"
 #include "decode/decode_pass.h"
 #include "platform/path_status.h"
@@ -25,7 +24,7 @@ PathAudit AuditPath(const std::string& path, const AuditAsked& asked)
     result.failure = result.outcome->problemText;
     if (!result.outcome->header)
         return result;
-    result.writer = SoftwareName(source, size, *result.outcome->header);
+    result.writer = result.outcome->writer;
     if (asked.decode && asked.sink) {
         // The structure again from the blocks that the checks left held; a
         // small file's image data through them too, which costs a read of a

@@ -19,7 +19,7 @@ struct PathAudit {
     std::string failure;
     // The path's status, where it could be queried.
     std::optional<struct stat> status;
-    // The Software text of IFD0 (SoftwareName), where the file was read.
+    // The Software text of IFD0 (audit::WriterName), where the file was read.
     std::optional<std::string> writer;
     // What became of the blocks, where they were decoded.
     std::optional<std::vector<decode::IfdBlockTally>> blocks;

@@ -2,9 +2,9 @@
 // filters of --check, the writer and the facts a report keeps of a file,
 // the summary, the reading back of reports and the usage errors.
 #include "analysis/memory_source.h"
-#include "anatomy/structure.h"
+#include "audit/file_audit.h"
+#include "audit/writer_name.h"
 #include "cli/report_reader.h"
-#include "cli/software_name.h"
 #include "tests/support/case_name.h"
 #include "tests/support/deep_folders.h"
 #include "tests/support/dump_run.h"
@@ -258,9 +258,7 @@ TEST_P(Writer, IsTheSoftwareTextOfTheFirstIfd)
 {
     const std::vector<std::uint8_t>& bytes = GetParam().bytes;
     MemorySource source(bytes);
-    const anatomy::StructureOutcome read = anatomy::ReadHeader(source, bytes.size());
-    ASSERT_TRUE(read.header);
-    EXPECT_EQ(SoftwareName(source, bytes.size(), *read.header), GetParam().writer);
+    EXPECT_EQ(audit::AuditFile(source, bytes.size(), nullptr).writer, GetParam().writer);
 }
 
 std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t less)
@@ -287,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The area's last bytes and its NUL cut off: what is in the file.
                       WriterCase{"CutByTheEnd", Cut(GreyImage(false, false, "Tagskop tests"), 4), "Tagskop te"},
                       WriterCase{"LongTextKeptToItsBound",
-                                 GreyImage(false, false, std::string(kSoftwareNameBytes + 40, 'w')),
-                                 std::string(kSoftwareNameBytes, 'w')}),
+                                 GreyImage(false, false, std::string(audit::kWriterNameBytes + 40, 'w')),
+                                 std::string(audit::kWriterNameBytes, 'w')}),
     testing::CaseName());
 
 TEST(Report, IsReadToItsLastWholeLine)
