@@ -1,6 +1,7 @@
 #include "cli/batch_run.h"
 
 #include "cli/dump_output.h"
+#include "platform/thread_descriptors.h"
 
 #include <algorithm>
 #include <chrono>
@@ -121,6 +122,8 @@ public:
 private:
     void Work()
     {
+        // Each worker opens and closes a file for each of its files.
+        UseOwnDescriptorTable();
         CapturedOutput capture;
         DumpOutput out(capture);
         const std::unique_ptr<FileView> view = MakeFileView(settings_, out, headed_);
