@@ -1,5 +1,7 @@
 #include "cli/escape_text.h"
 
+#include "cli/short_copy.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -12,11 +14,6 @@ template <typename Word> Word Load(const char* bytes)
     Word word = 0;
     std::memcpy(&word, bytes, sizeof word);
     return word;
-}
-
-template <typename Word> void Store(char* out, Word word)
-{
-    std::memcpy(out, &word, sizeof word);
 }
 
 // Whether all eight bytes of word are plain ASCII, tested at once: none has
@@ -52,25 +49,6 @@ template <char Quote> [[gnu::always_inline]] inline bool PlainAsciiText(const ch
         return PlainAsciiWord<Quote>(Load<std::uint16_t>(in) | std::uint64_t{Load<std::uint16_t>(in + n - 2)} << 16
                                      | (kLetters << 32));
     return n == 0 || PlainAsciiWord<Quote>(static_cast<std::uint8_t>(in[0]) | (kLetters << 8));
-}
-
-// Copies n bytes; short texts as two overlapping stores, like the test above.
-// Inlined into both forms' escaping: it is the path of nearly every cell.
-[[gnu::always_inline]] inline void CopyText(char* out, const char* in, std::size_t n)
-{
-    if (n >= 8) {
-        std::memcpy(out, in, n);
-    } else if (n >= 4) {
-        const auto first = Load<std::uint32_t>(in), last = Load<std::uint32_t>(in + n - 4);
-        Store(out, first);
-        Store(out + n - 4, last);
-    } else if (n >= 2) {
-        const auto first = Load<std::uint16_t>(in), last = Load<std::uint16_t>(in + n - 2);
-        Store(out, first);
-        Store(out + n - 2, last);
-    } else if (n == 1) {
-        out[0] = in[0];
-    }
 }
 
 // Length of the well-formed UTF-8 sequence at text[at], 0 when there is none.
@@ -167,7 +145,7 @@ template <typename Style> char* EscapeWith(char* out, std::string_view text)
 {
     // Most cells are plain ASCII and go over whole.
     if (PlainAsciiText<Style::kQuote>(text.data(), text.size())) {
-        CopyText(out, text.data(), text.size());
+        CopyShort(out, text.data(), text.size());
         return out + text.size();
     }
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };

@@ -10,7 +10,7 @@ template <typename Number> void AppendChars(std::string& out, Number value)
 {
     char digits[32];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, end.ptr);
+    out.append(digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "cli/escape_text.h"
 #include "cli/json_format.h"
 #include "cli/number_chars.h"
+#include "cli/short_copy.h"
 #include "cli/tree_values.h"
 #include "cli/tsv_format.h"
 
@@ -96,27 +97,6 @@ constexpr std::size_t kFlagsRoom = [] {
 // buffer: the buffer keeps its size.
 constexpr std::size_t kLongText = DumpOutput::kPieceSize / 8;
 
-// Copies text to at. Most cells are a few letters, which two copies of a
-// fixed size, overlapping where the text is shorter than both, move without
-// a call.
-void CopyText(char* at, std::string_view text)
-{
-    const char* const from = text.data();
-    const std::size_t size = text.size();
-    if (size >= 8 && size <= 16) {
-        std::memcpy(at, from, 8);
-        std::memcpy(at + size - 8, from + size - 8, 8);
-    } else if (size >= 4 && size < 8) {
-        std::memcpy(at, from, 4);
-        std::memcpy(at + size - 4, from + size - 4, 4);
-    } else if (size < 4) {
-        for (std::size_t i = 0; i < size; ++i)
-            at[i] = from[i];
-    } else {
-        std::memcpy(at, from, size);
-    }
-}
-
 inline void PutText(DumpOutput& out, std::string_view text)
 {
     if (text.empty())
@@ -126,7 +106,7 @@ inline void PutText(DumpOutput& out, std::string_view text)
         return;
     }
     char* const at = out.Room(text.size());
-    CopyText(at, text);
+    CopyShort(at, text.data(), text.size());
     out.Commit(at + text.size());
 }
 
