@@ -97,7 +97,7 @@ constexpr std::size_t kFlagsRoom = [] {
 // buffer: the buffer keeps its size.
 constexpr std::size_t kLongText = DumpOutput::kPieceSize / 8;
 
-inline void PutText(DumpOutput& out, std::string_view text)
+[[gnu::always_inline]] inline void PutText(DumpOutput& out, std::string_view text)
 {
     if (text.empty())
         return; // an empty view may have no place at all
@@ -110,7 +110,7 @@ inline void PutText(DumpOutput& out, std::string_view text)
     out.Commit(at + text.size());
 }
 
-void PutChar(DumpOutput& out, char c)
+[[gnu::always_inline]] inline void PutChar(DumpOutput& out, char c)
 {
     char* const at = out.Room(1);
     *at = c;
