@@ -15,7 +15,7 @@ from collections import Counter
 from corpus_runs import corpus_paths, report
 
 VIEWS = [[], ["--json"], ["--tree"], ["--tree", "--json"], ["--map"], ["--map", "--json"],
-         ["--check"], ["--check", "--json"], ["--map", "--svg"]]
+         ["--check"], ["--check", "--json"], ["--check", "--decode", "--json"], ["--map", "--svg"]]
 ENVIRONMENT = dict(os.environ, LC_ALL="C", TZ="UTC")
 
 
