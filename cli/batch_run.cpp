@@ -122,8 +122,9 @@ public:
 private:
     void Work()
     {
-        // Each worker opens and closes a file for each of its files.
-        UseOwnDescriptorTable();
+        // Each worker opens and closes a file for each of its files; where
+        // the system keeps the table shared, the worker works as well.
+        static_cast<void>(UseOwnDescriptorTable());
         CapturedOutput capture;
         DumpOutput out(capture);
         const std::unique_ptr<FileView> view = MakeFileView(settings_, out, headed_);

@@ -4,10 +4,9 @@
 
 namespace tagskop {
 
-void UseOwnDescriptorTable()
+bool UseOwnDescriptorTable()
 {
-    // Refused only under a policy that forbids it; the shared table serves then.
-    static_cast<void>(::unshare(CLONE_FILES));
+    return ::unshare(CLONE_FILES) == 0;
 }
 
 } // namespace tagskop

@@ -20,15 +20,22 @@ TEST(ThreadDescriptors, OpenedInTheThreadStayItsOwn)
     const int before = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(before, 0);
     int opened = -1;
+    bool own = false;
     bool beforeOpenThere = false;
     bool closedThere = false;
     std::thread worker([&] {
-        UseOwnDescriptorTable();
+        own = UseOwnDescriptorTable();
+        if (!own)
+            return;
         beforeOpenThere = IsOpen(before);
         opened = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         closedThere = ::close(before) == 0;
     });
     worker.join();
+    if (!own) {
+        ::close(before);
+        GTEST_SKIP() << "the system keeps the descriptor table shared here (unshare refused)";
+    }
     EXPECT_TRUE(beforeOpenThere);
     ASSERT_GE(opened, 0);
     EXPECT_TRUE(closedThere);
