@@ -1,7 +1,6 @@
 #include "audit/file_audit.h"
 
 #include "anatomy/header_text.h"
-#include "audit/writer_name.h"
 #include "audit/audit_context.h"
 #include "audit/entry_checks.h"
 #include "audit/finding_cap.h"
@@ -9,6 +8,7 @@
 #include "audit/image_data.h"
 #include "audit/image_rules.h"
 #include "audit/layout_findings.h"
+#include "audit/writer_name.h"
 
 #include <optional>
 #include <unordered_map>

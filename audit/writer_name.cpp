@@ -5,8 +5,8 @@
 
 namespace tagskop::audit {
 
-std::optional<std::string> WriterName(ByteSource& file, const anatomy::StructureHeader& header,
-                                      std::uint64_t fileSize, const anatomy::Ifd& ifd0)
+std::optional<std::string> WriterName(ByteSource& file, const anatomy::StructureHeader& header, std::uint64_t fileSize,
+                                      const anatomy::Ifd& ifd0)
 {
     constexpr std::uint16_t kSoftwareTag = 305;
     for (const anatomy::Entry& entry : ifd0.entries) {
@@ -15,7 +15,8 @@ std::optional<std::string> WriterName(ByteSource& file, const anatomy::Structure
         if (entry.type != kAscii)
             return std::nullopt;
         anatomy::ReadBudget budget{kWriterNameBytes, false};
-        const anatomy::EntryValues values = anatomy::ReadValues(file, header, entry, fileSize, kWriterNameBytes, budget);
+        const anatomy::EntryValues values =
+            anatomy::ReadValues(file, header, entry, fileSize, kWriterNameBytes, budget);
         const auto* text = std::get_if<std::string>(&values.values);
         if (text == nullptr)
             return std::nullopt;

@@ -17,7 +17,7 @@ inline constexpr std::size_t kWriterNameBytes = 256;
 // ASCII text up to its first NUL, at most kWriterNameBytes of it, read
 // within a budget of its own; none where ifd0's entries hold no such entry,
 // or the first of them is of another type.
-std::optional<std::string> WriterName(ByteSource& file, const anatomy::StructureHeader& header,
-                                      std::uint64_t fileSize, const anatomy::Ifd& ifd0);
+std::optional<std::string> WriterName(ByteSource& file, const anatomy::StructureHeader& header, std::uint64_t fileSize,
+                                      const anatomy::Ifd& ifd0);
 
 } // namespace tagskop::audit

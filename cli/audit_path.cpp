@@ -30,8 +30,8 @@ PathAudit AuditPath(const std::string& path, const AuditAsked& asked)
         // small file's image data through them too, which costs a read of a
         // block instead of one for every strip.
         const bool small = size <= ReadAheadSource::kBlockSize * ReadAheadSource::kReuseFrom;
-        result.blocks = decode::DecodeBlocks(source, small ? static_cast<ByteSource&>(source) : *file, size,
-                                             *asked.sink);
+        result.blocks =
+            decode::DecodeBlocks(source, small ? static_cast<ByteSource&>(source) : *file, size, *asked.sink);
     }
     return result;
 }

@@ -27,9 +27,9 @@ struct PathAudit {
 
 // What an audit is to do beside the structure's checks.
 struct AuditAsked {
-    audit::FindingSink* sink = nullptr;                // receives the findings, where given
-    const audit::ProfileChoice* profiles = nullptr;    // run beside the checks, where given
-    bool decode = false; // every block decoded after the checks, its findings to sink
+    audit::FindingSink* sink = nullptr;             // receives the findings, where given
+    const audit::ProfileChoice* profiles = nullptr; // run beside the checks, where given
+    bool decode = false;                            // every block decoded after the checks, its findings to sink
 };
 
 // Opens the regular file at path, as the dump opens a file, and audits it

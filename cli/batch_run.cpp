@@ -24,8 +24,8 @@ struct Slot {
     int firstIndex = 0; // of the first file among them
     bool done = false;  // under the pool's lock
     CapturedOutput capture;
-    std::vector<FileResult> results; // of the files, in order
-    std::exception_ptr error;        // what a view threw, thrown again where the slot's turn comes
+    std::vector<FileResult> results;            // of the files, in order
+    std::exception_ptr error;                   // what a view threw, thrown again where the slot's turn comes
     std::chrono::steady_clock::duration busy{}; // the worker's time on the slot
 };
 
@@ -53,8 +53,8 @@ public:
         if (files_ == 0)
             return 1;
         const std::uint64_t byBytes = kSlotOutputBytes * files_ / (bytes_ + 1);
-        const std::uint64_t byTime = static_cast<std::uint64_t>(kSlotTime.count()) * files_ /
-                                     (static_cast<std::uint64_t>(busy_.count()) + 1);
+        const std::uint64_t byTime =
+            static_cast<std::uint64_t>(kSlotTime.count()) * files_ / (static_cast<std::uint64_t>(busy_.count()) + 1);
         return std::clamp<std::uint64_t>(std::min(byBytes, byTime), 1, kMostFilesPerSlot);
     }
 

@@ -42,9 +42,10 @@ public:
 // written. Workers take runs of consecutive files, as many as make about
 // 64 KiB of output and 2 ms of work by the files so far (64 at most), and
 // wait while 4 × jobs runs are held or being read, or up to 16 × jobs where
-// their output is no more than that of 4 × jobs runs of 64 KiB. The lookahead that tells whether the run has more than one file
-// (which the TSV heads) reads one file's name beyond the first. Returns
-// whether every file was good and no message was met.
+// their output is no more than that of 4 × jobs runs of 64 KiB. The
+// lookahead that tells whether the run has more than one file (which the TSV
+// heads) reads one file's name beyond the first. Returns whether every file
+// was good and no message was met.
 bool RunBatch(const ViewSettings& settings, ItemSource& source, unsigned jobs, DumpOutput& out, RunObserver& observer);
 
 } // namespace tagskop
