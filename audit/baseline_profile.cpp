@@ -1,6 +1,7 @@
 #include "audit/baseline_profile.h"
 
 #include "anatomy/enumerations.h"
+#include "anatomy/tag_numbers.h"
 #include "audit/image_facts.h"
 
 #include <algorithm>
@@ -11,9 +12,7 @@ namespace {
 
 enum class ImageClass { None, Bilevel, Grey, Palette, Rgb, YCbCr };
 
-constexpr std::uint16_t kBitsPerSample = 258, kCompression = 259, kPhotometric = 262, kSamplesPerPixel = 277,
-                        kXResolution = 282, kYResolution = 283, kPlanarConfiguration = 284, kResolutionUnit = 296,
-                        kTileOffsets = 324, kSampleFormat = 339;
+using namespace anatomy::tag;
 
 constexpr std::uint64_t kPackBits = 32773, kModifiedHuffman = 2, kGroup3 = 3, kGroup4 = 4;
 

@@ -1,6 +1,7 @@
 // A pixel's samples and colours against its photometric interpretation,
 // and the palette's ColorMap.
 #include "anatomy/enumerations.h"
+#include "anatomy/tag_numbers.h"
 #include "audit/image_rule_parts.h"
 
 #include <array>
@@ -8,8 +9,8 @@
 namespace tagskop::audit {
 namespace {
 
-constexpr std::uint16_t kBitsPerSample = 258, kPhotometricTag = 262, kSamplesPerPixel = 277, kColorMap = 320,
-                        kExtraSamples = 338;
+using namespace anatomy::tag;
+
 constexpr std::uint64_t kPalette = 3;
 
 // The colour samples a photometric interpretation takes: at least fewest,
@@ -48,7 +49,7 @@ const ColourSamples* ColourSamplesOf(std::uint64_t photometric)
 std::string PhotometricText(std::uint64_t photometric)
 {
     const std::string_view name =
-        anatomy::EnumName(anatomy::EnumerationOf(kPhotometricTag), static_cast<std::uint32_t>(photometric));
+        anatomy::EnumName(anatomy::EnumerationOf(kPhotometric), static_cast<std::uint32_t>(photometric));
     return std::string(name) + " (PhotometricInterpretation " + std::to_string(photometric) + ")";
 }
 

@@ -1,6 +1,7 @@
 // How an image is stored: the tags that say its size and where its data
 // lies, strips or tiles, and their count against the grid they make.
 #include "anatomy/saturating.h"
+#include "anatomy/tag_numbers.h"
 #include "audit/image_rule_parts.h"
 
 #include <tuple>
@@ -10,9 +11,7 @@ namespace {
 
 using anatomy::SaturatingMul;
 
-constexpr std::uint16_t kImageWidth = 256, kImageLength = 257, kPhotometric = 262, kStripOffsets = 273,
-                        kRowsPerStrip = 278, kStripByteCounts = 279, kTileWidth = 322, kTileLength = 323,
-                        kTileOffsets = 324, kSamplesPerPixel = 277;
+using namespace anatomy::tag;
 
 void Missing(const AuditContext& context, const ImageFacts& facts, std::uint16_t tag, const std::string& why)
 {

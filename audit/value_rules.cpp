@@ -3,6 +3,7 @@
 #include "analysis/field_types.h"
 #include "anatomy/entry_values.h"
 #include "anatomy/enumerations.h"
+#include "anatomy/tag_numbers.h"
 #include "audit/image_rule_parts.h"
 
 #include <algorithm>
@@ -12,7 +13,8 @@
 namespace tagskop::audit {
 namespace {
 
-constexpr std::uint16_t kSubfileType = 255, kCompression = 259;
+using namespace anatomy::tag;
+
 constexpr std::uint64_t kOldJpeg = 6;
 
 // Values of one enumerated entry judged, at most: ExtraSamples and

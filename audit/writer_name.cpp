@@ -2,15 +2,15 @@
 
 #include "analysis/field_types.h"
 #include "anatomy/entry_values.h"
+#include "anatomy/tag_numbers.h"
 
 namespace tagskop::audit {
 
 std::optional<std::string> WriterName(ByteSource& file, const anatomy::StructureHeader& header, std::uint64_t fileSize,
                                       const anatomy::Ifd& ifd0)
 {
-    constexpr std::uint16_t kSoftwareTag = 305;
     for (const anatomy::Entry& entry : ifd0.entries) {
-        if (entry.tag != kSoftwareTag)
+        if (entry.tag != anatomy::tag::kSoftware)
             continue;
         if (entry.type != kAscii)
             return std::nullopt;
